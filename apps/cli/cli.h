@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace voskar::cli {
+
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitDifferent = 1,  // verify found differences
+    ExitUsage = 2,
+    ExitModule = 3,     // the module did not answer as it should
+    ExitFile = 4,       // a file could not be loaded or saved
+};
+
+struct GlobalOptions {
+    std::optional<std::string> port;  // DEVICE or COMn; unset: the settings file's port
+    int tickMs = 100;
+};
+
+using Args = std::vector<std::string>;
+
+// Configuration files: show [--peripherals] FILE, convert IN OUT.
+int RunShow(const Args& args, std::ostream& out, std::ostream& err);
+int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
+
+// Module commands: identify, read FILE, verify FILE, store FILE [--scope ...].
+int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
+                     char** argv);
+
+void PrintUsage(std::ostream& err);
+
+}  // namespace voskar::cli

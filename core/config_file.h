@@ -1,0 +1,60 @@
+#pragma once
+
+// The configuration text file: the 816 configuration bytes of the image, one "AAAA:VV" line each,
+// behind a short header. The tool writes the current version ("K2.4") and reads both versions,
+// converting the older one ("K2.0", 11-byte route slots) on load.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "vsk_var1.h"
+
+namespace voskar {
+
+inline constexpr std::string_view CurrentVersionMark = "K2.4";
+inline constexpr std::string_view LegacyVersionMark = "K2.0";
+
+// The w lowest hexadecimal digits of value, upper case, zero-padded: FormatHex(816, 4) == "0330".
+std::string FormatHex(std::uint32_t value, int width);
+// Accumulates the digits 0-9 and A-F in 32-bit arithmetic and skips every other character
+// (lower-case letters included); no digit at all gives 0.
+std::uint32_t ParseHex(std::string_view text);
+
+// The whole file as the tool writes it: 821 lines ended by CR LF, nothing after the last line.
+std::string FormatConfigText(const ImageBytes& image);
+
+enum class LoadStatus {
+    Loaded,         // the image was replaced and the routes rebuilt
+    NoData,         // no "*" line, or nothing after it: nothing changed, and the GUI says nothing
+    CannotOpen,     // "Chyba otevreni souboru  dat" + file name
+    UnknownFormat,  // "Neznámý format dat !" + file name
+    FormatError,    // "Chyba formatu dat !"
+    ReadError,      // the file system failed while reading
+};
+
+enum class FileVersion { Current, Legacy };
+
+struct LoadOutcome {
+    LoadStatus status = LoadStatus::Loaded;
+    FileVersion version = FileVersion::Current;
+    std::string message;  // the user's message (UTF-8) for the refusals, empty otherwise
+};
+
+// Loads a file of either version into config. The file is read into a copy of the image, so
+// whatever goes wrong, config changes only when the whole file was read: then the image is
+// replaced and the routes rebuilt (an old file is converted to the current layout at once).
+// displayName is the file name that messages carry.
+LoadOutcome LoadConfigFile(const std::filesystem::path& path, const std::string& displayName, ConfigData& config);
+
+struct SaveOutcome {
+    bool ok = true;
+    std::string message;  // the user's message (UTF-8) when ok is false
+};
+
+// Saves config.ModuleImage in the current version. The new file is written beside the target and
+// renamed over it only when complete, so a failed save never destroys the previous file.
+SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string& displayName, const ConfigData& config);
+
+}  // namespace voskar

@@ -1,0 +1,34 @@
+#pragma once
+
+// The settings file "voskarCFG.ini": the port number, the developer flag, and how port numbers
+// map to devices. Keys and sections the tool does not know survive every write.
+
+#include <QString>
+
+namespace voskar {
+
+class AppSettings {
+public:
+    explicit AppSettings(QString filePath);
+
+    // <user configuration folder>/voskarCFG.ini ($XDG_CONFIG_HOME, else ~/.config, on Linux).
+    static QString DefaultFilePath();
+
+    const QString& FilePath() const { return filePath_; }
+
+    int ReadComPortNumber() const;      // "Options"/"COMserial"; 1 when 0, missing or unreadable
+    bool ReadDeveloperMode() const;     // "Options"/"Developer", non-zero = true
+    void WriteComPortNumber(int portNumber);
+
+    // The device that port number n opens: "COMn" on Windows, /dev/ttyS(n-1) elsewhere, unless
+    // section "Ports" has a key "COMn" naming a device.
+    QString PortDevice(int portNumber) const;
+
+private:
+    QString filePath_;
+};
+
+// COMn's device when the settings name none.
+QString DefaultPortDevice(int portNumber);
+
+}  // namespace voskar

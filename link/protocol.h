@@ -1,0 +1,63 @@
+#pragma once
+
+// The module's byte protocol: 7-byte requests framed by '@' and '*', and replies recognised by
+// their length and the positions of their bytes only (data bytes may equal '*').
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace voskar {
+
+inline constexpr int MessageSize = 7;
+using Message = std::array<std::uint8_t, MessageSize>;
+using SimFrameBytes = std::array<std::uint8_t, 5>;
+
+inline constexpr std::uint8_t FrameStart = '@';
+inline constexpr std::uint8_t FrameEnd = '*';
+inline constexpr std::uint8_t MinimumVersionByte = 0x24;  // modules older than 2.4 are not supported
+inline constexpr std::uint8_t SimulationEndParameter = '0';
+
+Message IdentifyRequest();                                   // "@G0000*"
+Message CapacityRequest();                                   // "@M0000*"
+Message ReadRequest(int address);                            // '@' 'R' lo hi '0' '0' '*'
+Message WriteRequest(int address, std::uint8_t data);        // '@' 'W' lo hi d lo '*'
+Message StatusRequest();                                     // "@S0000*"
+Message SignalCommand(std::uint8_t first, std::uint8_t second);  // '@' 'N' p1 p2 01 01 '*'
+Message RelayCommand(std::uint8_t first, std::uint8_t second);   // '@' 'E' ...
+Message PointCommand(std::uint8_t first, std::uint8_t second);   // '@' 'T' ...
+Message SimulationFrame(const SimFrameBytes& frame);         // '@' f0..f4 '*'
+Message SimulationEnd();                                     // '@' 'C' p '0' '0' '0' '*'
+
+using RxView = std::span<const std::uint8_t>;
+
+struct IdentifyReply {
+    std::uint8_t version = 0;
+    std::optional<std::uint8_t> suffix;  // set for the long form
+};
+struct StatusReply {
+    int SensorInputs = 0;
+    int ButtonInputs = 0;
+    int DetectorInputs = 0;
+};
+struct SimulationReply {
+    int ReqNavA = 0;
+    int ReqNavB = 0;
+    int SpeedA = 0;
+};
+
+// Each recogniser looks only at the positions its reply defines; bytes beyond them are ignored
+// (except for the simulation reply, which must be exactly 7 bytes).
+std::optional<IdentifyReply> RecogniseIdentify(RxView rx);  // long form wins when both fit
+std::optional<std::uint8_t> RecogniseCapacity(RxView rx);
+std::optional<std::uint8_t> RecogniseRead(RxView rx);
+bool RecogniseWriteAck(RxView rx);
+std::optional<StatusReply> RecogniseStatus(RxView rx);
+std::optional<SimulationReply> RecogniseSimulation(RxView rx);
+
+// "V 2.4", or "V 2.4b" with a suffix (UTF-8).
+std::string VersionText(const IdentifyReply& reply);
+
+}  // namespace voskar

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, from Debian packages and only when missing, everything the build and the tests need.
+set -euo pipefail
+
+packages=(
+  g++ cmake make
+  qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
+  libgtest-dev libgmock-dev
+  xvfb xauth fonts-dejavu-core imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+else
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,7 @@ enum class LoadStatus {
     CannotOpen,     // "Chyba otevreni souboru  dat" + file name
     UnknownFormat,  // "Neznámý format dat !" + file name
     FormatError,    // "Chyba formatu dat !"
-    ReadError,      // the file system failed while reading
+    ReadError,      // the file system failed while reading: "Chyba čtení souboru dat: " + file name
 };
 
 enum class FileVersion { Current, Legacy };
@@ -47,10 +48,13 @@ struct LoadOutcome {
 // replaced and the routes rebuilt (an old file is converted to the current layout at once).
 // displayName is the file name that messages carry.
 LoadOutcome LoadConfigFile(const std::filesystem::path& path, const std::string& displayName, ConfigData& config);
+// The same from a stream that is already open (read in binary mode); a stream that goes bad is a
+// read error.
+LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, ConfigData& config);
 
 struct SaveOutcome {
     bool ok = true;
-    std::string message;  // the user's message (UTF-8) when ok is false
+    std::string message;  // when ok is false: "Chyba zápisu souboru dat: " + file name (UTF-8)
 };
 
 // Saves config.ModuleImage in the current version. The new file is written beside the target and

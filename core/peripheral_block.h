@@ -28,9 +28,9 @@ extern const std::array<std::string_view, 3> Relay16RoleTexts;
 struct PeripheralSettings {
     int SwitchDelay = 0;         // pause between point movements, tenths of a second, 0..25
     int RelayOnDelay = 0;        // seconds, 0..5
-    int Relay15Role = RouteRelay;
+    int Relay15Role = RouteRelay;  // 0..3 as stored; 3 is never written by the editor
     int Relay15Signal = 1;       // 1..15
-    int Relay15Sensor = 1;       // 1..8
+    int Relay15Sensor = 1;       // 1..8, the sensor number (stored as number - 1)
     int Relay16Role = RouteRelay;
     int Relay16Signal = 1;
     int Relay16Sensor = 1;
@@ -54,14 +54,15 @@ int EncodeSwitchDelay(int tenths);      // -> code 0..15
 int DecodeSwitchDelay(int code);        // -> tenths
 int EncodeRelayOnDelay(int seconds);    // -> stored value
 int DecodeRelayOnDelay(int stored);     // -> seconds 0..5
-int SwitchTypeOf(std::uint8_t switchConfig);
+int SwitchTypeOf(std::uint8_t switchConfig);        // bits 0..3 as stored, 0..15
 int SwitchPulseOf(std::uint8_t switchConfig);  // as shown, 1..15
 std::uint8_t WithSwitchType(std::uint8_t switchConfig, int type);
 std::uint8_t WithSwitchPulse(std::uint8_t switchConfig, int pulse);
 
 // Condition mask m (0 local sensors, 1 local detectors, 2 partner sensors, 3 partner detectors)
-// of indicator relay r (9..12).
+// of indicator relay r (9..12). Out-of-range numbers read 0 and write nothing.
 std::uint8_t IndicatorMask(const PeripheralSettings& settings, int relay, int mask);
+void SetIndicatorMask(PeripheralSettings& settings, int relay, int mask, std::uint8_t value);
 
 // Rounds to the nearest integer, a half going to the even neighbour.
 int RoundHalfEven(double value);

@@ -20,6 +20,7 @@ inline constexpr std::uint8_t FrameEnd = '*';
 inline constexpr std::uint8_t MinimumVersionByte = 0x24;  // modules older than 2.4 are not supported
 inline constexpr std::uint8_t SimulationEndParameter = '0';
 
+// Addresses travel as two bytes, low first; an address outside 0..65535 is taken modulo 65536.
 Message IdentifyRequest();                                   // "@G0000*"
 Message CapacityRequest();                                   // "@M0000*"
 Message ReadRequest(int address);                            // '@' 'R' lo hi '0' '0' '*'
@@ -57,7 +58,9 @@ bool RecogniseWriteAck(RxView rx);
 std::optional<StatusReply> RecogniseStatus(RxView rx);
 std::optional<SimulationReply> RecogniseSimulation(RxView rx);
 
-// "V 2.4", or "V 2.4b" with a suffix (UTF-8).
+// "V 2.4", or "V 2.4b" with a suffix (UTF-8). A suffix byte of 0x80 and above is its Latin-1
+// character. A control character (0x00..0x1F, 0x7F..0x9F) has no visible form and would break a
+// one-line label or a terminal, so it is left out and the text is that of the short form.
 std::string VersionText(const IdentifyReply& reply);
 
 }  // namespace voskar

@@ -1,1 +1,396 @@
-// placeholder
+#include "transfer_engine.h"
+
+#include <algorithm>
+
+namespace voskar {
+
+std::string CapacityText(int maxRoutes) { return "Max.cest:" + std::to_string(maxRoutes); }
+
+std::string StoreBeyondImageText(int maxRoutes) {
+    return "Modul hlásí " + std::to_string(maxRoutes) + " cest, uložit lze nejvýše " +
+           std::to_string(TransferEngine::MaxCapacity) + " !";
+}
+
+std::string StoreRouteOutOfRangeText(int routeNumber) {
+    return "Cesta č. " + std::to_string(routeNumber) + " neexistuje, uložit lze cestu 1 až " +
+           std::to_string(TransferEngine::MaxRouteNumber) + " !";
+}
+
+int ProgressPosition(int address, int transferEnd) {
+    if (transferEnd <= 0) return 0;
+    const long long scaled = 100LL * address;
+    long long position = scaled / transferEnd;
+    const long long twiceRest = 2 * (scaled % transferEnd);
+    if (twiceRest > transferEnd || (twiceRest == transferEnd && position % 2 != 0)) ++position;
+    return static_cast<int>(position);
+}
+
+TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener)
+    : config_(config), line_(line), live_(live), listener_(listener) {}
+
+// ---- The tick ---------------------------------------------------------------------------------
+//
+// Every handler below sets the next state before it tells the listener anything, and a notice or
+// the end of a flow is the last thing it does: the listener may run further ticks, or start the
+// next flow, before it returns.
+
+void TransferEngine::Tick() {
+    ++ticks_;
+    ReceiveStep();
+
+    switch (commState_) {
+    case IdentifyWait1:
+    case IdentifyWait2:
+        IdentifyReplyStep();
+        break;
+    case IdentifyCapacityWait1:
+    case IdentifyCapacityWait2:
+        IdentifyCapacityStep();
+        break;
+    case ReadStart:
+        SendAndEmpty(CapacityRequest());
+        commState_ = ReadCapacityWait1;
+        break;
+    case ReadCapacityWait1:
+    case ReadCapacityWait2:
+        ReadCapacityStep();
+        break;
+    case ReadSend:
+        SendAndEmpty(voskar::ReadRequest(transferAddress_));
+        commState_ = ReadWait1;
+        break;
+    case ReadWait1:
+    case ReadWait2:
+    case ReadWait3:
+        ReadReplyStep();
+        break;
+    case WriteSend:
+        SendAndEmpty(voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]));
+        commState_ = WriteWait1;
+        break;
+    case WriteWait1:
+    case WriteWait2:
+    case WriteWait3:
+        WriteAckStep();
+        break;
+    case StatusSend:
+        SendAndEmpty(voskar::StatusRequest());
+        commState_ = StatusWait1;
+        break;
+    case StatusWait1:
+    case StatusWait2:
+        ++commState_;
+        break;
+    case StatusEvaluate:
+        StatusEvaluateStep();
+        break;
+    case SendOnce:
+        // The manual command goes out as the test window built it; nothing is awaited, so
+        // whatever the buffer holds stays.
+        if (!live_.PendingCommand.empty()) line_.Write(live_.PendingCommand);
+        commState_ = Idle;
+        break;
+    case SimulationSend:
+        SendAndEmpty(SimulationFrame(live_.SimFrame));
+        commState_ = SimulationWait;
+        break;
+    case SimulationWait:
+        SimulationReplyStep();
+        break;
+    default:
+        break;  // idle, and the numbers that do no work
+    }
+}
+
+// Takes in what the port has received. The buffer never holds more than RestartLength kept bytes
+// plus FloodLimit new ones, whatever the line does.
+void TransferEngine::ReceiveStep() {
+    const int waiting = line_.QueuedCount();
+    if (waiting > FloodLimit) {
+        line_.DiscardInput();
+        rx_.clear();
+        return;
+    }
+    if (waiting <= 0) return;
+    if (rx_.size() > static_cast<std::size_t>(RestartLength)) rx_.clear();
+    const Bytes received = line_.Read(waiting);
+    // A port may hand over fewer bytes than it reported, or (wrongly) more: never take more.
+    const auto taken = std::min(received.size(), static_cast<std::size_t>(waiting));
+    rx_.insert(rx_.end(), received.begin(), received.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void TransferEngine::Send(const Message& message) { line_.Write(Bytes(message.begin(), message.end())); }
+
+// The reply to a request is counted from the first byte received after it, and the receive step
+// runs only at the start of a tick, so emptying after the write loses nothing of the reply.
+void TransferEngine::SendAndEmpty(const Message& message) {
+    Send(message);
+    rx_.clear();
+}
+
+// ---- Identify: 5, 6 then 8, 9 -------------------------------------------------------------------
+
+void TransferEngine::IdentifyReplyStep() {
+    ++commState_;
+    const auto reply = RecogniseIdentify(rx_);
+    if (!reply) {
+        if (commState_ == IdentifyGiveUp) {
+            commState_ = Idle;
+            listener_.FlowEnded(Flow::Identify, false);
+        }
+        return;
+    }
+    // The capacity request goes out and state 8 is set before the old-version warning, so ticks
+    // that run behind the warning cannot take the same identify reply again.
+    SendAndEmpty(CapacityRequest());
+    commState_ = IdentifyCapacityWait1;
+    listener_.VersionTextChanged(VersionText(*reply));
+    if (reply->version < MinimumVersionByte) listener_.Notice(NoticeKind::Warning, OldVersionText);
+}
+
+// Identify takes whatever capacity the module reports; only read and verify check it.
+void TransferEngine::IdentifyCapacityStep() {
+    ++commState_;
+    if (const auto capacity = RecogniseCapacity(rx_)) {
+        config_.MaxRoutes = *capacity;
+        commState_ = Idle;
+        listener_.CapacityTextChanged(CapacityText(*capacity));
+        listener_.FlowEnded(Flow::Identify, true);
+        return;
+    }
+    if (commState_ > IdentifyCapacityWait2) {
+        commState_ = Idle;
+        listener_.FlowEnded(Flow::Identify, false);
+    }
+}
+
+// ---- Read and verify: 10..17 ---------------------------------------------------------------------
+
+bool TransferEngine::BeginReadLoop(bool verify) {
+    if (Busy()) return false;
+    commState_ = ReadStart;
+    verifyMode_ = verify;
+    if (verify) {
+        verifyMatch_ = true;
+        differences_.clear();
+    }
+    transferAddress_ = 0;
+    transferEnd_ = RouteSlotSize * config_.MaxRoutes + RouteRegionStart;
+    retryCount_ = 0;
+    progress_ = 0;
+    listener_.ProgressChanged(0);
+    listener_.ProgressShown(true);
+    return true;
+}
+
+void TransferEngine::ReadCapacityStep() {
+    ++commState_;
+    const auto capacity = RecogniseCapacity(rx_);
+    if (capacity) {
+        // The module's capacity is taken even when it is refused: the main window shows it.
+        config_.MaxRoutes = *capacity;
+        transferEnd_ = RouteSlotSize * *capacity + RouteRegionStart;
+        commState_ = (*capacity >= MinCapacity && *capacity <= MaxCapacity) ? ReadSend : ReadCapacityRefused;
+    }
+    const bool refused = commState_ == ReadCapacityRefused;  // out of range, or no reply by the second tick
+    if (refused) commState_ = Idle;
+    if (capacity) listener_.CapacityTextChanged(CapacityText(*capacity));
+    if (refused) EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, ReadErrorText);
+}
+
+void TransferEngine::ReadReplyStep() {
+    ++commState_;
+    if (const auto data = RecogniseRead(rx_)) {
+        const auto at = static_cast<std::size_t>(transferAddress_);
+        if (verifyMode_) {
+            if (*data != config_.ModuleImage[at]) {
+                verifyMatch_ = false;
+                differences_.push_back({transferAddress_, *data, config_.ModuleImage[at]});
+            }
+        } else {
+            readBytes_[at] = *data;
+        }
+        AcceptByte();
+        if (transferAddress_ > transferEnd_) {
+            CompleteReadLoop();
+            return;
+        }
+        // The next request goes out in the same tick as the good reply.
+        SendAndEmpty(voskar::ReadRequest(transferAddress_));
+        commState_ = ReadWait1;
+        return;
+    }
+    if (commState_ >= ReadTimedOut) {
+        ++retryCount_;
+        if (retryCount_ >= SendsPerAddress) {
+            EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, ReadErrorText);
+        } else {
+            commState_ = ReadSend;
+        }
+    }
+}
+
+void TransferEngine::AcceptByte() {
+    const int position = ProgressPosition(transferAddress_, transferEnd_);
+    retryCount_ = 0;
+    ++transferAddress_;
+    if (position != progress_) {
+        progress_ = position;
+        listener_.ProgressChanged(position);
+    }
+}
+
+void TransferEngine::CompleteReadLoop() {
+    commState_ = Idle;
+    if (verifyMode_) {
+        listener_.ProgressShown(false);
+        listener_.Notice(NoticeKind::Information, verifyMatch_ ? VerifyEqualText : VerifyDifferentText);
+        listener_.FlowEnded(Flow::Verify, true);
+        return;
+    }
+    // Only now does the image change: addresses beyond the module's capacity keep their bytes.
+    std::copy_n(readBytes_.begin(), transferEnd_ + 1, config_.ModuleImage.begin());
+    config_.UnpackRoutes();
+    listener_.ProgressShown(false);
+    listener_.ReadCompleted();
+    listener_.FlowEnded(Flow::Read, true);
+}
+
+// Sets idle before telling anyone, hides the progress bar, then the warning and the end.
+void TransferEngine::EndTransfer(Flow flow, bool succeeded, const char* warning) {
+    commState_ = Idle;
+    listener_.ProgressShown(false);
+    if (warning != nullptr) listener_.Notice(NoticeKind::Warning, warning);
+    listener_.FlowEnded(flow, succeeded);
+}
+
+bool TransferEngine::StartIdentify() {
+    if (Busy()) return false;
+    SendAndEmpty(IdentifyRequest());
+    commState_ = IdentifyWait1;
+    listener_.VersionTextChanged(UnknownVersionText);
+    return true;
+}
+
+bool TransferEngine::StartRead() { return BeginReadLoop(false); }
+bool TransferEngine::StartVerify() { return BeginReadLoop(true); }
+
+// ---- Store: 20..23 -------------------------------------------------------------------------------
+
+StoreStart TransferEngine::StartStore(int scope, int selectedRoute) {
+    storeScope_ = scope;
+    if (Busy()) return StoreStart::Busy;
+
+    int first = 0;
+    int last = 0;
+    switch (scope) {
+    case StoreScopePeripherals:
+        // Address 0 is never written by a store.
+        first = 1;
+        last = PeripheralBlockSize - 1;
+        break;
+    case StoreScopeAll:
+        // Identify takes any capacity; one above 70 would carry the range past the image.
+        if (config_.MaxRoutes < 0 || config_.MaxRoutes > MaxCapacity) {
+            listener_.Notice(NoticeKind::Warning, StoreBeyondImageText(config_.MaxRoutes));
+            return StoreStart::BeyondImage;
+        }
+        first = 1;
+        last = RouteSlotSize * config_.MaxRoutes + RouteRegionStart;
+        break;
+    case StoreScopeRoute:
+        if (selectedRoute < 1 || selectedRoute > MaxRouteNumber) {
+            listener_.Notice(NoticeKind::Warning, StoreRouteOutOfRangeText(selectedRoute));
+            return StoreStart::BeyondImage;
+        }
+        first = RouteSlotAddress(selectedRoute);
+        last = first + RouteSlotSize - 1;
+        break;
+    default:
+        return StoreStart::NoScope;  // no range is defined without a choice
+    }
+
+    storeBytes_ = config_.ModuleImage;
+    transferAddress_ = first;
+    transferEnd_ = last;
+    retryCount_ = 0;
+    progress_ = 0;
+    commState_ = WriteSend;
+    listener_.ProgressChanged(0);
+    listener_.ProgressShown(true);
+    return StoreStart::Started;
+}
+
+void TransferEngine::WriteAckStep() {
+    ++commState_;
+    if (RecogniseWriteAck(rx_)) {
+        AcceptByte();
+        if (transferAddress_ > transferEnd_) {
+            EndTransfer(Flow::Store, true, nullptr);  // a completed store shows no message
+            return;
+        }
+        SendAndEmpty(voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]));
+        commState_ = WriteWait1;
+        return;
+    }
+    if (commState_ >= WriteTimedOut) {
+        ++retryCount_;
+        if (retryCount_ >= SendsPerAddress) {
+            EndTransfer(Flow::Store, false, WriteErrorText);
+        } else {
+            commState_ = WriteSend;
+        }
+    }
+}
+
+// ---- Live tools: 30..33, 40, 42..43 -------------------------------------------------------------
+
+bool TransferEngine::StartStatusPoll() {
+    if (Busy()) return false;
+    commState_ = StatusSend;
+    return true;
+}
+
+void TransferEngine::StopStatusPoll() {
+    if (commState_ >= StatusSend && commState_ <= StatusLast) commState_ = Idle;
+}
+
+// A reply looked at only on the third tick after the request; a partial one changes nothing and
+// the poll goes on.
+void TransferEngine::StatusEvaluateStep() {
+    if (const auto status = RecogniseStatus(rx_)) {
+        live_.SensorInputs = status->SensorInputs;
+        live_.ButtonInputs = status->ButtonInputs;
+        live_.DetectorInputs = status->DetectorInputs;
+    }
+    commState_ = StatusSend;
+}
+
+bool TransferEngine::RequestSendOnce() {
+    if (Busy()) return false;
+    commState_ = SendOnce;
+    return true;
+}
+
+bool TransferEngine::RequestSimulationFrame() {
+    if (commState_ != Idle && commState_ != SimulationWait) return false;
+    commState_ = SimulationSend;
+    return true;
+}
+
+void TransferEngine::EndSimulation() {
+    if (commState_ == SimulationSend || commState_ == SimulationWait) commState_ = Idle;
+}
+
+// The engine stays in 43 until the simulation window asks for the next frame or closes.
+void TransferEngine::SimulationReplyStep() {
+    const auto reply = RecogniseSimulation(rx_);
+    if (!reply) return;
+    live_.ReqNavA = reply->ReqNavA;
+    live_.ReqNavB = reply->ReqNavB;
+    live_.SpeedA = reply->SpeedA;
+    ++live_.TikRX;
+    rx_.clear();
+}
+
+}  // namespace voskar

@@ -24,6 +24,16 @@ inline constexpr const char* WriteErrorText = "Chyba zapisu dat !";
 inline constexpr const char* VerifyEqualText = "Data v modulu jsou shodná";
 inline constexpr const char* VerifyDifferentText = "Data v modulu jsou rozdílná !";
 inline constexpr const char* OldVersionText = "Tento SW nelze použít pro konfiguraci, aktualizujte  Voskara na V2.4!";
+inline constexpr const char* UnknownVersionText = "??";
+
+std::string CapacityText(int maxRoutes);  // "Max.cest:64"
+// Why a store was refused: the store-all range would leave the image, or no such route.
+std::string StoreBeyondImageText(int maxRoutes);
+std::string StoreRouteOutOfRangeText(int routeNumber);
+
+// PBar1's position for an address of a loop ending at transferEnd: address * 100 / transferEnd,
+// rounded to the nearest integer with halves to the even neighbour.
+int ProgressPosition(int address, int transferEnd);
 
 class EngineListener {
 public:
@@ -32,11 +42,14 @@ public:
     virtual void CapacityTextChanged(const std::string& text) = 0;  // LBcestMax1
     virtual void ProgressShown(bool shown) = 0;                     // PBar1 and LBbar1
     virtual void ProgressChanged(int position) = 0;                 // 0..100
-    // A message box to show. Called inside Tick(); the receiver must show it after the tick has
-    // returned (the timer that drives the engine must keep firing behind the box).
+    // A message box to show. Called inside Tick() (or StartStore() when it refuses) once the
+    // engine's next state is set; the receiver should show it after the tick has returned (the
+    // timer that drives the engine must keep firing behind the box).
     virtual void Notice(NoticeKind kind, const std::string& text) = 0;
     virtual void ReadCompleted() = 0;  // the image holds what was read and Routes is rebuilt
-    // Every flow that a Start* call began ends here exactly once.
+    // Every flow that a Start* call began ends here exactly once, as the last thing the engine
+    // does for it (after its notice, if any). For a verify, succeeded means every address was
+    // compared; VerifyMatch() tells whether they were equal.
     virtual void FlowEnded(Flow /*flow*/, bool /*succeeded*/) {}
 };
 
@@ -54,10 +67,54 @@ struct VerifyDifference {
     int address = 0;
     std::uint8_t module = 0;
     std::uint8_t image = 0;
+
+    friend bool operator==(const VerifyDifference&, const VerifyDifference&) = default;
 };
 
 class TransferEngine {
 public:
+    // CommState numbers. The ranges are the flows: 5..9 identify, 10..17 read and verify,
+    // 20..23 store, 30..33 status poll, 40 send-once, 42..43 partner simulation. Numbers not
+    // named here do no work; 7, 13, 18 and 24 exist only inside the tick that reaches them.
+    enum State : int {
+        Idle = 0,
+        IdentifyWait1 = 5,          // identify reply looked for at the first and second tick
+        IdentifyWait2 = 6,
+        IdentifyGiveUp = 7,
+        IdentifyCapacityWait1 = 8,  // capacity reply of the identify flow, two ticks
+        IdentifyCapacityWait2 = 9,
+        ReadStart = 10,             // sends "@M0000*"; also where identify's capacity wait runs out
+        ReadCapacityWait1 = 11,
+        ReadCapacityWait2 = 12,
+        ReadCapacityRefused = 13,
+        ReadSend = 14,              // (re)sends the read request for TransferAddress
+        ReadWait1 = 15,
+        ReadWait2 = 16,
+        ReadWait3 = 17,
+        ReadTimedOut = 18,
+        WriteSend = 20,             // (re)sends the write request for TransferAddress
+        WriteWait1 = 21,
+        WriteWait2 = 22,
+        WriteWait3 = 23,
+        WriteTimedOut = 24,
+        StatusSend = 30,
+        StatusWait1 = 31,
+        StatusWait2 = 32,
+        StatusEvaluate = 33,
+        StatusLast = 34,            // the live tool stops the poll from anywhere in 30..34
+        SendOnce = 40,
+        SimulationSend = 42,
+        SimulationWait = 43,
+    };
+
+    static constexpr int FloodLimit = 100;     // more bytes waiting at one tick: all are discarded
+    static constexpr int RestartLength = 200;  // a longer buffer starts again from empty
+    static constexpr int RxBufferLimit = RestartLength + FloodLimit;
+    static constexpr int SendsPerAddress = 3;  // the third time-out of one address ends the loop
+    static constexpr int MinCapacity = 20;     // route capacities a read or verify accepts
+    static constexpr int MaxCapacity = 70;     // 48 + 12 * 70 = 888, the image's last address
+    static constexpr int MaxRouteNumber = RouteCount;
+
     TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener);
 
     void Tick();  // one firing of the 100 ms timer
@@ -68,6 +125,7 @@ public:
     bool StartRead();
     bool StartVerify();
     // scope is a StoreScopeValue; selectedRoute (1..64) counts for StoreScopeRoute only.
+    // The store sends the image as it is now, whatever happens to ModuleImage meanwhile.
     StoreStart StartStore(int scope, int selectedRoute);
 
     // Live tools.
@@ -78,32 +136,56 @@ public:
     void EndSimulation();      // 42..43 -> 0
 
     int CommState() const { return commState_; }
-    bool Busy() const { return commState_ != 0; }
+    bool Busy() const { return commState_ != Idle; }
     long long TickCount() const { return ticks_; }
     int TransferAddress() const { return transferAddress_; }
     int TransferEnd() const { return transferEnd_; }
     int RetryCount() const { return retryCount_; }
     bool VerifyMode() const { return verifyMode_; }
     bool VerifyMatch() const { return verifyMatch_; }
+    int StoreScope() const { return storeScope_; }
     const std::vector<VerifyDifference>& VerifyDifferences() const { return differences_; }
     const Bytes& RxBuffer() const { return rx_; }
 
 private:
-    // ... state handlers and members are the implementation's own.
+    void ReceiveStep();
+    void Send(const Message& message);
+    void SendAndEmpty(const Message& message);
+
+    void IdentifyReplyStep();
+    void IdentifyCapacityStep();
+    void ReadCapacityStep();
+    void ReadReplyStep();
+    void WriteAckStep();
+    void StatusEvaluateStep();
+    void SimulationReplyStep();
+
+    bool BeginReadLoop(bool verify);
+    void AcceptByte();  // after a good read reply or acknowledgement
+    void CompleteReadLoop();
+    void EndTransfer(Flow flow, bool succeeded, const char* warning);
+
     ConfigData& config_;
     SerialLine& line_;
     LiveState& live_;
     EngineListener& listener_;
 
-    int commState_ = 0;
+    int commState_ = Idle;
     Bytes rx_;
     int transferAddress_ = 0;
     int transferEnd_ = 0;
     int retryCount_ = 0;
     bool verifyMode_ = false;
     bool verifyMatch_ = true;
+    int storeScope_ = StoreScopeNone;
     long long ticks_ = 0;
+    int progress_ = 0;
     std::vector<VerifyDifference> differences_;
+    // A read lands in the image only when it completes, so a failed read changes nothing.
+    ImageBytes readBytes_{};
+    // What a store sends, taken when it starts, so that an edit or a file load meanwhile cannot
+    // leave the module with half of each configuration.
+    ImageBytes storeBytes_{};
 };
 
 }  // namespace voskar

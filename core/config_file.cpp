@@ -45,6 +45,7 @@ struct LineSummary {
     std::uint32_t value = 0;        // ParseHex of up to 10 characters after the first colon
     std::size_t valueChars = 0;
     std::uint32_t leadingValue = 0; // ParseHex of the first 10 characters, for a line without colon
+    std::size_t leadingChars = 0;
 
     bool Is(std::string_view text) const
     {
@@ -78,9 +79,6 @@ struct LineSummary {
     // A line without a colon is all value: its address text is empty.
     std::uint32_t Address() const { return hasColon ? address : 0; }
     std::uint32_t Value() const { return hasColon ? value : leadingValue; }
-
-private:
-    std::size_t leadingChars = 0;
 };
 
 // Reads a file line by line in fixed-size chunks. Lines may end with CR LF, LF or CR; a last line

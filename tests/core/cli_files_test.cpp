@@ -167,6 +167,9 @@ struct UsageCase {
     const char* arguments;
 };
 
+// Names the case in test listings.
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.arguments; }
+
 class CliUsage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(CliUsage, WrongUsageExitsWith2AndTheUsageText)
@@ -194,6 +197,9 @@ struct FileErrorCase {
     const char* content;  // nullptr: no such file
     const char* message;
 };
+
+// Names the case in test listings.
+void PrintTo(const FileErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class CliFileError : public Cli, public ::testing::WithParamInterface<FileErrorCase> {};
 

@@ -80,6 +80,9 @@ struct HexCase {
     const char* text;
 };
 
+// Names the case in test listings.
+void PrintTo(const HexCase& c, std::ostream* os) { *os << c.value << "/" << c.width; }
+
 class FormatHexTable : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(FormatHexTable, GivesTheLowestDigits)
@@ -97,6 +100,9 @@ struct ParseCase {
     const char* text;
     std::uint32_t value;
 };
+
+// Names the case in test listings.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseHexTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -146,6 +152,9 @@ struct ReaderCase {
     LoadStatus status;
     std::vector<std::pair<int, int>> bytes;  // address, value expected after a successful load
 };
+
+// Names the case in test listings.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 

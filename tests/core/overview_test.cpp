@@ -30,6 +30,9 @@ struct CellCase {
     std::string text;
 };
 
+// Names the case in test listings.
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
 class OverviewCell : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(OverviewCell, ShowsTheCodedText)

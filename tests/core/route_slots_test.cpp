@@ -118,6 +118,9 @@ struct NextSignalCase {
     std::int32_t unpacked;
 };
 
+// Names the case in test listings.
+void PrintTo(const NextSignalCase& c, std::ostream* os) { *os << c.next; }
+
 class NextSignalPacking : public ::testing::TestWithParam<NextSignalCase> {};
 
 TEST_P(NextSignalPacking, PacksIntoNumberFlagAndMode)

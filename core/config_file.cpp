@@ -87,8 +87,9 @@ class LineScanner {
 public:
     explicit LineScanner(std::istream& in) : in_(in) {}
 
-    // False at the end of the file or on a read error (see Failed).
-    bool Next(LineSummary& line)
+    // False at the end of the file or on a read error (see Failed). With stopEarly, a line is
+    // left unfinished as soon as it is too long to be one of the short texts.
+    bool Next(LineSummary& line, bool stopEarly = false)
     {
         line = LineSummary{};
         int c = Get();
@@ -97,6 +98,9 @@ public:
         }
         while (c >= 0 && c != '\r' && c != '\n') {
             line.Add(static_cast<char>(c));
+            if (stopEarly && line.length > LineSummary::HeadSize) {
+                return !failed_;
+            }
             c = Get();
         }
         if (c == '\r' && Peek() == '\n') {
@@ -228,8 +232,9 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
     LineScanner scanner(in);
     LineSummary line;
 
-    // An empty file has an empty first line, which is no version mark either.
-    const bool hasFirstLine = scanner.Next(line);
+    // An empty file has an empty first line, which is no version mark either. A long first line
+    // is refused without reading it to its end, which may never come (a device, say).
+    const bool hasFirstLine = scanner.Next(line, true);
     if (scanner.Failed()) {
         return ReadFailure(displayName);
     }

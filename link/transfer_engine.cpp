@@ -1,6 +1,7 @@
 #include "transfer_engine.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace voskar {
 
@@ -85,8 +86,8 @@ void TransferEngine::Tick() {
         StatusEvaluateStep();
         break;
     case SendOnce:
-        // The manual command goes out as the test window built it; nothing is awaited, so
-        // whatever the buffer holds stays.
+        // The manual command goes out as the test window built it (an empty one sends nothing);
+        // nothing is awaited, so whatever the buffer holds stays.
         if (!live_.PendingCommand.empty()) line_.Write(live_.PendingCommand);
         commState_ = Idle;
         break;

@@ -59,7 +59,9 @@ public:
 template <std::size_t N>
 std::array<std::uint8_t, N> Pattern(int seed) {
     std::array<std::uint8_t, N> bytes{};
-    for (std::size_t a = 0; a < N; ++a) bytes[a] = static_cast<std::uint8_t>((a * 7 + a / 256 * 13 + static_cast<std::size_t>(seed)) & 0xFF);
+    for (std::size_t a = 0; a < N; ++a) {
+        bytes[a] = static_cast<std::uint8_t>((a * 7 + a / 256 * 13 + static_cast<std::size_t>(seed)) & 0xFF);
+    }
     return bytes;
 }
 

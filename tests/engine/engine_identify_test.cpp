@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "engine_fixture.h"
 
 namespace voskar::test {
@@ -12,6 +14,7 @@ struct IdentifyFormCase {
     Bytes reply;
     std::string versionText;
     bool warned;
+    friend void PrintTo(const IdentifyFormCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IdentifyForms : public EngineTest, public ::testing::WithParamInterface<IdentifyFormCase> {};
@@ -68,6 +71,7 @@ struct IdentifyTimingCase {
     std::optional<int> capacityDelay;
     bool succeeded;
     int ticks;
+    friend void PrintTo(const IdentifyTimingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IdentifyTiming : public EngineTest, public ::testing::WithParamInterface<IdentifyTimingCase> {};
@@ -145,6 +149,7 @@ struct BusyCase {
     std::string name;
     std::function<void(TransferEngine&)> start;
     int ticksIn;
+    friend void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BusyRule : public EngineTest, public ::testing::WithParamInterface<BusyCase> {};

@@ -3,6 +3,8 @@
 
 #include <random>
 
+#include <ostream>
+
 #include "engine_fixture.h"
 
 namespace voskar::test {
@@ -23,6 +25,7 @@ struct FloodCase {
     int waiting;
     std::size_t kept;
     int discards;
+    friend void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.waiting << " waiting"; }
 };
 
 class Flood : public EngineTest, public ::testing::WithParamInterface<FloodCase> {};
@@ -97,6 +100,7 @@ struct SilentCase {
     Flow flow;
     int ticks;
     Notices notices;
+    friend void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SilentLine : public EngineTest, public ::testing::WithParamInterface<SilentCase> {};

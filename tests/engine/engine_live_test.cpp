@@ -1,5 +1,7 @@
 // The states the live tools switch on: status poll, send-once and the partner exchange.
 
+#include <ostream>
+
 #include "engine_fixture.h"
 
 namespace voskar::test {
@@ -38,6 +40,7 @@ struct StatusCase {
     Bytes reply;
     int delay;
     bool accepted;
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StatusReplies : public EngineTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -103,6 +106,7 @@ struct SimulationCase {
     int reqNavA;
     int reqNavB;
     int speedA;
+    friend void PrintTo(const SimulationCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SimulationReplies : public EngineTest, public ::testing::WithParamInterface<SimulationCase> {};

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <ostream>
+
 #include "engine_fixture.h"
 
 namespace voskar::test {
@@ -12,6 +14,11 @@ using Ends = std::vector<std::pair<Flow, bool>>;
 template <typename A, typename B>
 bool SameBytes(const A& a, const B& b, int first, int last) {
     return std::equal(a.begin() + first, a.begin() + last + 1, b.begin() + first);
+}
+
+template <typename It>
+bool AllAre(It first, It last, std::uint8_t value) {
+    return std::all_of(first, last, [=](std::uint8_t b) { return b == value; });
 }
 
 std::vector<int> Addresses(int first, int last) {
@@ -59,6 +66,7 @@ struct CapacityCase {
     int capacity;
     bool accepted;
     bool verify;
+    friend void PrintTo(const CapacityCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadCapacity : public EngineTest, public ::testing::WithParamInterface<CapacityCase> {};
@@ -84,14 +92,13 @@ TEST_P(ReadCapacity, IsAcceptedFrom20To70) {
         EXPECT_EQ(engine.TransferEnd(), end);
         EXPECT_EQ(module.ReadAddresses(), Addresses(0, end));
         EXPECT_TRUE(SameBytes(config.ModuleImage, module.memory, 0, end));
-        EXPECT_TRUE(std::all_of(config.ModuleImage.begin() + end + 1, config.ModuleImage.end(),
-                                [](std::uint8_t b) { return b == 0xEE; }))
+        EXPECT_TRUE(AllAre(config.ModuleImage.begin() + end + 1, config.ModuleImage.end(), 0xEE))
             << "addresses beyond the module's capacity keep their bytes";
         EXPECT_EQ(listener.flowsEnded, (Ends{{flow, true}}));
     } else {
         EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Warning, ReadErrorText));
         EXPECT_TRUE(module.ReadAddresses().empty());
-        EXPECT_TRUE(std::all_of(config.ModuleImage.begin(), config.ModuleImage.end(), [](std::uint8_t b) { return b == 0xEE; }));
+        EXPECT_TRUE(AllAre(config.ModuleImage.begin(), config.ModuleImage.end(), 0xEE));
         EXPECT_TRUE(config.Routes == routesBefore);
         EXPECT_EQ(listener.flowsEnded, (Ends{{flow, false}}));
     }
@@ -216,6 +223,7 @@ struct StoreRangeCase {
     int maxRoutes;
     int first;
     int last;
+    friend void PrintTo(const StoreRangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoreRanges : public EngineTest, public ::testing::WithParamInterface<StoreRangeCase> {};
@@ -233,8 +241,8 @@ TEST_P(StoreRanges, WriteExactlyTheScope) {
 
     EXPECT_EQ(module.WriteAddresses(), Addresses(c.first, c.last));
     EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage, c.first, c.last));
-    EXPECT_TRUE(std::all_of(module.memory.begin(), module.memory.begin() + c.first, [](std::uint8_t b) { return b == 0; }));
-    EXPECT_TRUE(std::all_of(module.memory.begin() + c.last + 1, module.memory.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(AllAre(module.memory.begin(), module.memory.begin() + c.first, 0));
+    EXPECT_TRUE(AllAre(module.memory.begin() + c.last + 1, module.memory.end(), 0));
     EXPECT_EQ(module.CountOf(CapacityRequest()), 0) << "a store uses the capacity learned last";
     EXPECT_TRUE(listener.notices.empty());
     EXPECT_EQ(listener.shown, (std::vector<bool>{true, false}));
@@ -270,6 +278,7 @@ struct AckFaultCase {
     std::optional<Bytes> reply;  // nullopt: no reply
     int times;
     bool completes;
+    friend void PrintTo(const AckFaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoreAckFaults : public EngineTest, public ::testing::WithParamInterface<AckFaultCase> {};
@@ -321,6 +330,7 @@ struct StoreGuardCase {
     int maxRoutes;
     StoreStart result;
     std::string notice;  // empty: none
+    friend void PrintTo(const StoreGuardCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoreGuards : public EngineTest, public ::testing::WithParamInterface<StoreGuardCase> {};
@@ -347,10 +357,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoreGuardCase{"NoScopeChosen", StoreScopeNone, 5, 64, StoreStart::NoScope, ""},
         StoreGuardCase{"UnknownScope", 3, 5, 64, StoreStart::NoScope, ""},
-        StoreGuardCase{"All71", StoreScopeAll, 5, 71, StoreStart::BeyondImage, "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
-        StoreGuardCase{"All255", StoreScopeAll, 5, 255, StoreStart::BeyondImage, "Modul hlásí 255 cest, uložit lze nejvýše 70 !"},
-        StoreGuardCase{"Route0", StoreScopeRoute, 0, 64, StoreStart::BeyondImage, "Cesta č. 0 neexistuje, uložit lze cestu 1 až 64 !"},
-        StoreGuardCase{"Route65", StoreScopeRoute, 65, 64, StoreStart::BeyondImage, "Cesta č. 65 neexistuje, uložit lze cestu 1 až 64 !"}),
+        StoreGuardCase{"All71", StoreScopeAll, 5, 71, StoreStart::BeyondImage,
+                       "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
+        StoreGuardCase{"All255", StoreScopeAll, 5, 255, StoreStart::BeyondImage,
+                       "Modul hlásí 255 cest, uložit lze nejvýše 70 !"},
+        StoreGuardCase{"Route0", StoreScopeRoute, 0, 64, StoreStart::BeyondImage,
+                       "Cesta č. 0 neexistuje, uložit lze cestu 1 až 64 !"},
+        StoreGuardCase{"Route65", StoreScopeRoute, 65, 64, StoreStart::BeyondImage,
+                       "Cesta č. 65 neexistuje, uložit lze cestu 1 až 64 !"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Progress ----------------------------------------------------------------------------------
@@ -359,6 +373,7 @@ struct ProgressCase {
     int address;
     int end;
     int position;
+    friend void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.address << " of " << c.end; }
 };
 
 class Progress : public ::testing::TestWithParam<ProgressCase> {};

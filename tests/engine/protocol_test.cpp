@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,7 @@ struct BuildCase {
     std::string name;
     Message built;
     Bytes expected;
+    friend void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RequestBytes : public ::testing::TestWithParam<BuildCase> {};
@@ -63,6 +65,7 @@ struct RecogniseCase {
     bool ack;
     std::optional<StatusFields> status;
     std::optional<SimulationFields> simulation;
+    friend void PrintTo(const RecogniseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplyRecognition : public ::testing::TestWithParam<RecogniseCase> {};
@@ -132,6 +135,7 @@ struct VersionCase {
     std::string name;
     IdentifyReply reply;
     std::string text;
+    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VersionTexts : public ::testing::TestWithParam<VersionCase> {};

@@ -1,0 +1,33 @@
+// voskar-cfg: builds the program's objects once, in the order they depend on each other, hands
+// them to the main window and runs the event loop until that window closes.
+
+#include <QApplication>
+
+#include "app_settings.h"
+#include "engine_events.h"
+#include "live_state.h"
+#include "message_presenter.h"
+#include "qt_serial_line.h"
+#include "transfer_engine.h"
+#include "voskarMain.h"
+#include "vsk_var1.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The title of the task-bar entry; plain message boxes carry it too. It is the application
+    // name rather than the display name, which X11 would append to every window caption.
+    QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
+    QApplication::setApplicationVersion(QStringLiteral("2.41"));
+
+    voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
+    voskar::ConfigData config;
+    voskar::QtSerialLine line;
+    voskar::LiveState live;
+    voskar::EngineEvents events;
+    voskar::TransferEngine engine(config, line, live, events);
+
+    voskar::TMainForm1 mainForm({settings, config, line, live, events, engine});
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,610 @@
+// The main window without a module: start-up and exit with the settings file, the overview grid,
+// the menu, the port dialog, the busy rule and the store-scope dialog.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include "DLGsetComm1.h"
+#include "DLGstoreData.h"
+#include "overview.h"
+#include "ui_test_support.h"
+
+using namespace voskar;
+using namespace voskar::test;
+
+namespace {
+
+QStringList RowTexts(QTableView* table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        texts << table->model()->index(row, column).data().toString();
+    }
+    return texts;
+}
+
+Bytes Text(const char* text)
+{
+    return Bytes(text, text + std::char_traits<char>::length(text));
+}
+
+// The menu bar as "Menu|item|item|-|item", one entry a menu.
+QStringList MenuStructure(QMenuBar* bar)
+{
+    QStringList menus;
+    for (QAction* menuAction : bar->actions()) {
+        QStringList items{menuAction->text()};
+        for (QAction* item : menuAction->menu()->actions()) {
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+        menus << items.join(QLatin1Char('|'));
+    }
+    return menus;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpReadsTheSettings_data();
+    void startUpReadsTheSettings();
+    void portThatDoesNotOpenIsReportedOnceTheEventLoopRuns();
+    void exitWritesThePortNumberBack_data();
+    void exitWritesThePortNumberBack();
+
+    void gridShowsTheHeaderAndSixtyFourEmptyRoutes();
+    void refreshShowsTheRoutesAndKeepsTheSelection();
+    void clickingARowMakesItTheCurrentRoute();
+    void windowOf768By288ShowsEverything();
+
+    void menuCaptionsAndShortcuts();
+    void aboutShowsAPlainBox();
+
+    void portDialog_data();
+    void portDialog();
+    void portDialogShowsTheDeviceOfTheNumber();
+
+    void moduleCommandsObeyTheBusyRule();
+    void storeStartsOverTheChosenScope_data();
+    void storeStartsOverTheChosenScope();
+    void storeCannotStartWithoutAScope();
+    void storeScopeChoicePersists();
+    void dialogCaptions();
+};
+
+void MainWindowTest::startUpReadsTheSettings_data()
+{
+    QTest::addColumn<QString>("settings");  // null: no settings file
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("developer");
+
+    QTest::newRow("COMserial 3") << "[Options]\nCOMserial=3\n" << 3 << "/dev/ttyS2" << false;
+    QTest::newRow("COMserial 0") << "[Options]\nCOMserial=0\n" << 1 << "/dev/ttyS0" << false;
+    QTest::newRow("key missing") << "[Options]\nDeveloper=0\n" << 1 << "/dev/ttyS0" << false;
+    QTest::newRow("no file") << QString() << 1 << "/dev/ttyS0" << false;
+    QTest::newRow("COMserial 25, beyond the dialog") << "[Options]\nCOMserial=25\n" << 25 << "/dev/ttyS24" << false;
+    QTest::newRow("Developer 1") << "[Options]\nCOMserial=2\nDeveloper=1\n" << 2 << "/dev/ttyS1" << true;
+    QTest::newRow("device named in Ports")
+        << "[Options]\nCOMserial=2\n[Ports]\nCOM2=/dev/ttyUSB0\n" << 2 << "/dev/ttyUSB0" << false;
+}
+
+void MainWindowTest::startUpReadsTheSettings()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, port);
+    QFETCH(QString, device);
+    QFETCH(bool, developer);
+
+    TestApp app;
+    if (!settings.isNull()) {
+        app.WriteSettings(settings);
+    }
+    app.Config.MaxRoutes = 12;
+    app.Config.ModuleImage[100] = 0x55;
+    app.Start();
+
+    QCOMPARE(app.Form().windowTitle(), QStringLiteral("Voskar V2 CFG"));
+    QCOMPARE(app.Form().ComPortNumber(), port);
+    QCOMPARE(app.Form().DeveloperMode(), developer);
+    QCOMPARE(app.Line.Log, QStringList{QStringLiteral("open ") + device});
+    QCOMPARE(app.Config.MaxRoutes, 64);
+    QCOMPARE(app.Config.ModuleImage[100], std::uint8_t{0});
+    QCOMPARE(app.Form().SelectedRoute(), 1);
+    QCOMPARE(app.Control<QLabel>("LBverze1")->text(), QStringLiteral("??"));
+    QCOMPARE(app.Control<QLabel>("LBcestMax1")->text(), QStringLiteral("??"));
+    QVERIFY(app.Control<QWidget>("PBar1")->isHidden());
+    QVERIFY(app.Control<QWidget>("LBbar1")->isHidden());
+    QVERIFY(app.Form().Timer().isActive());
+    QCOMPARE(app.Form().Timer().interval(), NoTicks);
+    QCOMPARE(app.Form().Timer().timerType(), Qt::PreciseTimer);
+    QCoreApplication::processEvents();
+    QVERIFY(app.Presenter.Shown.empty());
+}
+
+void MainWindowTest::portThatDoesNotOpenIsReportedOnceTheEventLoopRuns()
+{
+    TestApp app;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=3\n"));
+    app.Line.OpenSucceeds = false;
+    app.Start();
+
+    // Not from inside the constructor: the window is not even on the screen yet.
+    QVERIFY(app.Presenter.Shown.empty());
+    QTRY_COMPARE(app.Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
+    QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Chyba otevření  COM3  "));
+    // The program works on without a port.
+    QCOMPARE(app.Form().ComPortNumber(), 3);
+    QVERIFY(app.Form().Timer().isActive());
+}
+
+void MainWindowTest::exitWritesThePortNumberBack_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("written");
+
+    QTest::newRow("no file") << QString() << 1;
+    QTest::newRow("COMserial 0") << "[Options]\nCOMserial=0\n" << 1;
+    QTest::newRow("COMserial 25") << "[Options]\nCOMserial=25\n" << 25;
+    QTest::newRow("Developer 1 stays") << "[Options]\nCOMserial=4\nDeveloper=1\n" << 4;
+}
+
+void MainWindowTest::exitWritesThePortNumberBack()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, written);
+
+    TestApp app;
+    if (!settings.isNull()) {
+        app.WriteSettings(settings);
+    }
+    app.Start();
+    const QVariant developerBefore = app.Setting(QStringLiteral("Options/Developer"));
+    app.Form().show();
+
+    app.Menu<QAction>("Exit1")->trigger();
+
+    QVERIFY(!app.Form().isVisible());
+    QCOMPARE(app.Line.Log.last(), QStringLiteral("close"));
+    QCOMPARE(app.Setting(QStringLiteral("Options/COMserial")).toInt(), written);
+    QCOMPARE(app.Setting(QStringLiteral("Options/Developer")), developerBefore);
+    QVERIFY(app.Presenter.Shown.empty());  // no question at exit
+}
+
+void MainWindowTest::gridShowsTheHeaderAndSixtyFourEmptyRoutes()
+{
+    TestApp app;
+    app.Start();
+    auto* table = app.Control<QTableView>("Table1");
+    QVERIFY(table != nullptr);
+    QAbstractItemModel* model = table->model();
+
+    QCOMPARE(model->rowCount(), 64);
+    QCOMPARE(model->columnCount(), 19);
+    const QStringList header{"poř.",  "OD",    "KAM",         "Vy1",       "Vy2",   "Vy3",     "Vy4",
+                             "Vy5",   "Vy6",   "Vy7",         "Vy8",       "Nav 2", "Nav 1",   "NavLN",
+                             "relé[1..16]", "det. obs.", "snNAV", "snCESTA", "typ:kol"};
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    for (int column = 0; column < 19; ++column) {
+        QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), header[column]);
+        // The original's widths at least, and no header clipped.
+        QVERIFY(table->columnWidth(column) >= OverviewColumnWidths[column]);
+        QVERIFY(table->columnWidth(column) >= metrics.horizontalAdvance(header[column]));
+    }
+    QCOMPARE(table->rowHeight(0), 19);
+    QCOMPARE(table->rowHeight(63), 19);
+
+    const QStringList empty{"TL??", "TL??", "-", "-", "-", "-", "-", "-", "-", "-", "--", "--", "STUJ",
+                            "******** ********", "--  ", "--", "--", ":0"};
+    QCOMPARE(RowTexts(table, 0), QStringList{"1"} + empty);
+    QCOMPARE(RowTexts(table, 63), QStringList{"64"} + empty);
+}
+
+void MainWindowTest::refreshShowsTheRoutesAndKeepsTheSelection()
+{
+    TestApp app;
+    app.Start();
+    auto* table = app.Control<QTableView>("Table1");
+    const QStringList emptyRow4 = RowTexts(table, 3);
+    app.Form().SelectRoute(5);
+
+    TRouteDef& route = app.Config.Routes[4];
+    route.ButtonFrom = 3;
+    route.ButtonTo = 15;
+    route.SwitchPos = {1, 2, 0, 3, 1, 0, 0, 2};
+    route.Signal2 = 4;
+    route.Signal2Code = 3;
+    route.Signal2Repeat = true;
+    route.Signal1 = 12;
+    route.Signal1Code = 2;
+    route.NextSignal = 15;
+    route.RelayMask = 0x0105;
+    route.DetectorMask = 0x8000;
+    route.AutoCancelSignal = true;
+    route.SignalCancelSensor = 9;
+    route.AutoCancelRoute = true;
+    route.RouteCancelSensor = 16;
+    route.TrainEnabled = true;
+    route.ShuntEnabled = true;
+    route.Track = 3;
+    route.EntryDirection = true;
+    app.Form().RefreshRouteTable();
+
+    QCOMPARE(RowTexts(table, 4), (QStringList{"5", "TL 3", "TL 15", "R", "O", "-", "-", "R", "-", "-", "O",
+                                              "N4:volno/O", "N12:přivol", "L:N1", "1*1***** 1*******", "ANO ",
+                                              "R:s2", "/L:s1", "C P:3<"}));
+    QCOMPARE(RowTexts(table, 3), emptyRow4);
+    QCOMPARE(app.Form().SelectedRoute(), 5);
+    // A cell too long for its column shows in full as a tooltip.
+    QCOMPARE(table->model()->index(4, 12).data(Qt::ToolTipRole).toString(), QStringLiteral("N12:přivol"));
+}
+
+void MainWindowTest::clickingARowMakesItTheCurrentRoute()
+{
+    TestApp app;
+    app.Start();
+    app.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.Form()));
+    auto* table = app.Control<QTableView>("Table1");
+
+    const QRect cell = table->visualRect(table->model()->index(2, 7));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+
+    QCOMPARE(app.Form().SelectedRoute(), 3);
+    const QModelIndexList selected = table->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 19);  // the whole row
+    app.Form().hide();
+}
+
+void MainWindowTest::windowOf768By288ShowsEverything()
+{
+    TestApp app;
+    app.Start();
+    app.Events.VersionTextChanged("V 2.4b");
+    app.Events.CapacityTextChanged("Max.cest:64");
+    app.Events.ProgressShown(true);
+    app.Form().resize(768, 288);
+    app.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.Form()));
+    QCOMPARE(app.Form().size(), QSize(768, 288));
+
+    const QRect area = app.Form().centralWidget()->rect();
+    for (const char* name : {"LBcestMax1", "BTtest1", "LBverze1", "Label1", "LBbar1", "PBar1", "Table1"}) {
+        const QWidget* control = app.Control<QWidget>(name);
+        QVERIFY2(control->isVisible(), name);
+        QVERIFY2(area.contains(control->geometry()), name);
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), name);
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(), name);
+    }
+    // All nineteen columns side by side, and a few routes at least.
+    auto* table = app.Control<QTableView>("Table1");
+    QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
+    QVERIFY(table->viewport()->height() >= 5 * 19);
+    app.Form().hide();
+}
+
+void MainWindowTest::menuCaptionsAndShortcuts()
+{
+    TestApp app;
+    app.Start();
+
+    QCOMPARE(MenuStructure(app.Form().menuBar()),
+             (QStringList{
+                 "Soubor       |Načíst data|Uložit data|-|Exit",
+                 "Konfigurace        |Konfigurace periferií |Definice vlakové cesty|Kopie vlakové cesty|"
+                 "Zrušení nadef. cesty|-|Test periferií/monitoring|Simulace VOSKAR č.2",
+                 "Přenos       |Nastavení RS232|-|Načíst data z modulu|Verifikovat data s modulem|"
+                 "Uložit data do modulu",
+                 "Info    |O programu",
+             }));
+
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence shortcut;
+    } items[] = {
+        {"Nast1", "Načíst data", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"Uloit1", "Uložit data", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Exit1", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Konfiguracevhybek1", "Konfigurace periferií ", {}},
+        {"Definicecesty1", "Definice vlakové cesty", {}},
+        {"Kopiecesty2", "Kopie vlakové cesty", {}},
+        {"Zruencesty1", "Zrušení nadef. cesty", {}},
+        {"Manulnzen1", "Test periferií/monitoring", {}},
+        {"Testnastavencesty1", "Simulace VOSKAR č.2", {}},
+        {"KonfiguraceRS2321", "Nastavení RS232", {}},
+        {"ReadData1", "Načíst data z modulu", {}},
+        {"VerifData1", "Verifikovat data s modulem", {}},
+        {"UlozitData1", "Uložit data do modulu", {}},
+        {"Oprogramu1", "O programu", {}},
+    };
+    for (const auto& item : items) {
+        const QAction* action = app.Menu<QAction>(item.name);
+        QVERIFY2(action != nullptr, item.name);
+        QCOMPARE(action->text(), QString::fromUtf8(item.text));
+        QCOMPARE(action->shortcut(), item.shortcut);
+        QVERIFY(action->isEnabled());
+    }
+}
+
+void MainWindowTest::aboutShowsAPlainBox()
+{
+    TestApp app;
+    app.Start();
+    app.Menu<QAction>("Oprogramu1")->trigger();
+    QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Plain);
+    QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Voskar CFG V2.41"));
+}
+
+void MainWindowTest::portDialog_data()
+{
+    QTest::addColumn<int>("startPort");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("answer");  // "OK", "Cancel" or "Escape"
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("lineLog");  // what the line saw after start-up
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("OK, the port opens") << 1 << 4 << "OK" << true << 4
+                                        << QStringList{"close", "open /dev/ttyS3"} << QString();
+    QTest::newRow("OK, the port fails") << 1 << 4 << "OK" << false << 4
+                                        << QStringList{"close", "open /dev/ttyS3"}
+                                        << QStringLiteral("Chyba otevření  COM4  ");
+    QTest::newRow("OK on the same number reopens it") << 2 << 2 << "OK" << true << 2
+                                                      << QStringList{"close", "open /dev/ttyS1"} << QString();
+    QTest::newRow("Cancel") << 2 << 7 << "Cancel" << true << 2 << QStringList{} << QString();
+    QTest::newRow("Escape") << 2 << 7 << "Escape" << true << 2 << QStringList{} << QString();
+}
+
+void MainWindowTest::portDialog()
+{
+    QFETCH(int, startPort);
+    QFETCH(int, chosen);
+    QFETCH(QString, answer);
+    QFETCH(bool, opens);
+    QFETCH(int, port);
+    QFETCH(QStringList, lineLog);
+    QFETCH(QString, warning);
+
+    TestApp app;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=%1\n").arg(startPort));
+    app.Start();
+    QCoreApplication::processEvents();
+    app.Line.Log.clear();
+    app.Line.OpenSucceeds = opens;
+
+    int shownValue = 0;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TOKcommDlg*>(modal);
+        QVERIFY(dialog != nullptr);
+        auto* spin = dialog->findChild<QSpinBox*>(QStringLiteral("SEdit1"));
+        shownValue = spin->value();
+        spin->setValue(chosen);
+        if (answer == QLatin1String("OK")) {
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        } else if (answer == QLatin1String("Cancel")) {
+            dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+
+    QCOMPARE(shownValue, startPort);
+    QCOMPARE(app.Form().ComPortNumber(), port);
+    QCOMPARE(app.Line.Log, lineLog);
+    if (warning.isNull()) {
+        QVERIFY(app.Presenter.Shown.empty());
+    } else {
+        QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+        QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
+        QCOMPARE(app.Presenter.Shown[0].Text, warning);
+    }
+    // The chosen number is kept at exit, also when its port did not open.
+    app.Form().close();
+    QCOMPARE(app.Setting(QStringLiteral("Options/COMserial")).toInt(), port);
+}
+
+void MainWindowTest::portDialogShowsTheDeviceOfTheNumber()
+{
+    TestApp app;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=1\n[Ports]\nCOM3=/dev/ttyUSB0\n"));
+    app.Start();
+    TOKcommDlg& dialog = app.Form().OKcommDlg();
+    auto* spin = dialog.findChild<QSpinBox*>(QStringLiteral("SEdit1"));
+    auto* device = dialog.findChild<QLabel*>(QStringLiteral("LBzarizeni1"));
+
+    dialog.SetPortNumber(2);
+    dialog.show();
+    QCOMPARE(spin->value(), 2);
+    QVERIFY2(device->text().endsWith(QLatin1String("/dev/ttyS1")), qPrintable(device->text()));
+    spin->setValue(3);
+    QVERIFY2(device->text().endsWith(QLatin1String("/dev/ttyUSB0")), qPrintable(device->text()));
+    dialog.reject();
+}
+
+void MainWindowTest::moduleCommandsObeyTheBusyRule()
+{
+    TestApp app;
+    app.Start();
+    TransferEngine& engine = app.Engine();
+
+    // Idle: "Test comm" asks the module at once.
+    app.Control<QPushButton>("BTtest1")->click();
+    QCOMPARE(engine.CommState(), 5);
+    QCOMPARE(app.Line.Written.size(), std::size_t{1});
+    QCOMPARE(app.Line.Written[0], Text("@G0000*"));
+    for (int tick = 0; tick < 5 && engine.Busy(); ++tick) {
+        engine.Tick();  // no reply: identify gives up silently
+    }
+    QCOMPARE(engine.CommState(), 0);
+
+    app.Menu<QAction>("ReadData1")->trigger();
+    QCOMPARE(engine.CommState(), 10);
+    const std::size_t writtenBefore = app.Line.Written.size();
+
+    app.Control<QPushButton>("BTtest1")->click();
+    app.Menu<QAction>("VerifData1")->trigger();
+    bool storeDialogShown = false;
+    WhenModalOpens([&](QWidget* modal) {
+        storeDialogShown = qobject_cast<TDlgStore1*>(modal) != nullptr;
+        modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item0"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    app.Menu<QAction>("UlozitData1")->trigger();
+
+    QVERIFY(storeDialogShown);  // shown all the same, its answer dropped
+    QCOMPARE(engine.CommState(), 10);
+    QVERIFY(!engine.VerifyMode());
+    QCOMPARE(engine.TransferEnd(), 12 * 64 + 48);
+    QCOMPARE(app.Line.Written.size(), writtenBefore);
+    QVERIFY(app.Presenter.Shown.empty());
+}
+
+void MainWindowTest::storeStartsOverTheChosenScope_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("route");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("peripherals only") << 0 << 1 << 1 << 47;
+    QTest::newRow("peripherals and all routes") << 1 << 7 << 1 << 816;
+    QTest::newRow("route 5") << 2 << 5 << 96 << 107;
+    QTest::newRow("route 64") << 2 << 64 << 804 << 815;
+}
+
+void MainWindowTest::storeStartsOverTheChosenScope()
+{
+    QFETCH(int, scope);
+    QFETCH(int, route);
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    TestApp app;
+    app.Start();
+    app.Form().SelectRoute(route);
+    bool storeEnabledBeforeChoice = true;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* store = modal->findChild<QPushButton*>(QStringLiteral("Button1"));
+        storeEnabledBeforeChoice = store->isEnabled();
+        modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item%1").arg(scope))->click();
+        store->click();
+    });
+    app.Menu<QAction>("UlozitData1")->trigger();
+
+    QVERIFY(!storeEnabledBeforeChoice);
+    QCOMPARE(app.Form().DlgStore1().StoreScope(), scope);
+    QCOMPARE(app.Engine().CommState(), 20);
+    QCOMPARE(app.Engine().TransferAddress(), first);
+    QCOMPARE(app.Engine().TransferEnd(), last);
+    QVERIFY(!app.Control<QWidget>("PBar1")->isHidden());
+    QVERIFY(!app.Control<QWidget>("LBbar1")->isHidden());
+}
+
+void MainWindowTest::storeCannotStartWithoutAScope()
+{
+    TestApp app;
+    app.Start();
+    int checkedAtFirst = 0;
+    bool storeEnabled = true;
+    bool openAfterStoreClick = false;
+    WhenModalOpens([&](QWidget* modal) {
+        checkedAtFirst = modal->findChild<QButtonGroup*>(QStringLiteral("RGtypcest1Items"))->checkedId();
+        auto* store = modal->findChild<QPushButton*>(QStringLiteral("Button1"));
+        storeEnabled = store->isEnabled();
+        QTest::mouseClick(store, Qt::LeftButton);
+        QTest::keyClick(modal, Qt::Key_Return);
+        openAfterStoreClick = modal->isVisible();
+        modal->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    app.Menu<QAction>("UlozitData1")->trigger();
+
+    QCOMPARE(checkedAtFirst, -1);
+    QVERIFY(!storeEnabled);
+    QVERIFY(openAfterStoreClick);
+    QCOMPARE(app.Form().DlgStore1().StoreScope(), -1);
+    QCOMPARE(app.Engine().CommState(), 0);
+    QVERIFY(app.Line.Written.empty());
+}
+
+void MainWindowTest::storeScopeChoicePersists()
+{
+    TestApp app;
+    app.Start();
+    WhenModalOpens([](QWidget* modal) {
+        modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item2"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("Button2"))->click();  // Cancel
+    });
+    app.Menu<QAction>("UlozitData1")->trigger();
+    QCOMPARE(app.Engine().CommState(), 0);  // cancelled: nothing starts
+
+    int checkedNextTime = -1;
+    bool storeEnabledNextTime = false;
+    WhenModalOpens([&](QWidget* modal) {
+        checkedNextTime = modal->findChild<QButtonGroup*>(QStringLiteral("RGtypcest1Items"))->checkedId();
+        auto* store = modal->findChild<QPushButton*>(QStringLiteral("Button1"));
+        storeEnabledNextTime = store->isEnabled();
+        store->click();
+    });
+    app.Menu<QAction>("UlozitData1")->trigger();
+
+    QCOMPARE(checkedNextTime, 2);
+    QVERIFY(storeEnabledNextTime);
+    QCOMPARE(app.Engine().CommState(), 20);
+    QCOMPARE(app.Engine().TransferAddress(), 48);  // route 1, the row selected at start-up
+}
+
+void MainWindowTest::dialogCaptions()
+{
+    TestApp app;
+    app.Start();
+
+    TDlgStore1& store = app.Form().DlgStore1();
+    QCOMPARE(store.windowTitle(), QStringLiteral("Uložení dat do modulu"));
+    QVERIFY(!(store.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                     Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(store.findChild<QGroupBox*>(QStringLiteral("RGtypcest1"))->title(), QStringLiteral("Data"));
+    const QStringList items{"jen konfiguraci periferií bez cest", "konfig. periferií  + všechny  cesty",
+                            "pouze vybranou cestu"};
+    for (int index = 0; index < 3; ++index) {
+        auto* item = store.findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item%1").arg(index));
+        QCOMPARE(item->text(), items[index]);
+        QCOMPARE(store.findChild<QButtonGroup*>(QStringLiteral("RGtypcest1Items"))->id(item), index);
+    }
+    QCOMPARE(store.findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Store"));
+    QCOMPARE(store.findChild<QPushButton*>(QStringLiteral("Button2"))->text(), QStringLiteral("Cancel"));
+
+    TOKcommDlg& port = app.Form().OKcommDlg();
+    QCOMPARE(port.windowTitle(), QStringLiteral("COM port"));
+    QCOMPARE(port.findChild<QLabel*>(QStringLiteral("LBbar1"))->text(), QStringLiteral("port COM"));
+    auto* spin = port.findChild<QSpinBox*>(QStringLiteral("SEdit1"));
+    QCOMPARE(spin->minimum(), 1);
+    QCOMPARE(spin->maximum(), 10);
+    QVERIFY(port.findChild<QPushButton*>(QStringLiteral("OKBtn"))->isDefault());
+    QCOMPARE(port.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->text(), QStringLiteral("Cancel"));
+
+    auto* hint = app.Control<QLabel>("Label1");
+    QCOMPARE(hint->text(), QStringLiteral("Klikněte  na vybraný řádek pro zobrazení detailů"));
+    QCOMPARE(app.Control<QLabel>("LBbar1")->text(), QStringLiteral("přenos dat"));
+    QCOMPARE(app.Control<QPushButton>("BTtest1")->text(), QStringLiteral("Test comm"));
+    QCOMPARE(app.Control<QLabel>("LBverze1")->font().pixelSize(), 16);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

@@ -1,0 +1,230 @@
+// "Test comm", read, verify and store from the main window, against voskar-virtual-module on a
+// pseudo-terminal, with a short tick.
+
+#include <QAction>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "config_file.h"
+#include "overview.h"
+#include "qt_serial_line.h"
+#include "ui_test_support.h"
+
+using namespace voskar;
+using namespace voskar::test;
+
+namespace {
+
+constexpr int TickMs = 5;
+constexpr int FlowTimeoutMs = 60000;  // a full pass is 817 ticks
+
+TRouteDef SampleRoute(int number)
+{
+    TRouteDef route;
+    route.ButtonFrom = number;
+    route.ButtonTo = 14 - number;
+    route.SwitchPos = {1, 2, 1, 0, 0, 0, 0, 0};
+    route.Signal1 = number;
+    route.Signal1Code = 3;
+    route.Signal2 = 2;
+    route.NextSignal = 15 + number;
+    route.RelayMask = 1 << number;
+    route.DetectorMask = 0x0003;
+    route.TrainEnabled = true;
+    route.Track = number % 8;
+    return route;
+}
+
+}  // namespace
+
+class ModuleFlowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void testCommShowsVersionAndCapacity();
+    void readFillsTheImageAndTheGrid();
+    void verifyNamesTheDifferences();
+    void storeOfOneRouteThenVerifyFindsEqualData();
+    void storeOfEverything();
+    void cleanupTestCase();
+
+private:
+    void RunToIdle();
+    ShownMessage VerifyNow();
+    void Store(int scope);
+
+    QTemporaryDir dir_;
+    ConfigData moduleData_;  // what the module was loaded with
+    QProcess module_;
+    QString savedFile_;  // the module's memory, written when it stops
+    std::unique_ptr<QtSerialLine> line_;
+    std::unique_ptr<TestApp> app_;
+};
+
+void ModuleFlowsTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    for (int number = 1; number <= 6; ++number) {
+        moduleData_.Routes[number - 1] = SampleRoute(number);
+    }
+    moduleData_.PackRoutes();
+    for (int address = 0; address < PeripheralBlockSize; ++address) {
+        moduleData_.ModuleImage[address] = static_cast<std::uint8_t>(address * 7 + 1);
+    }
+    const QString file = dir_.filePath(QStringLiteral("modul.txt"));
+    QVERIFY(SaveConfigFile(file.toStdString(), file.toStdString(), moduleData_).ok);
+
+    module_.setProgram(QStringLiteral(VOSKAR_VIRTUAL_MODULE));
+    savedFile_ = dir_.filePath(QStringLiteral("ulozeno.txt"));
+    module_.setArguments({QStringLiteral("--load"), file, QStringLiteral("--save"), savedFile_});
+    module_.setProcessChannelMode(QProcess::SeparateChannels);
+    module_.start();
+    QVERIFY2(module_.waitForStarted(5000), qPrintable(module_.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(module_.canReadLine(), 5000);
+    const QString device = QString::fromUtf8(module_.readLine()).trimmed();
+    QVERIFY(device.startsWith(QLatin1Char('/')));
+
+    line_ = std::make_unique<QtSerialLine>();
+    app_ = std::make_unique<TestApp>();
+    app_->WriteSettings(QStringLiteral("[Options]\nCOMserial=1\n[Ports]\nCOM1=%1\n").arg(device));
+    app_->Start(TickMs, line_.get());
+    QCoreApplication::processEvents();
+    QVERIFY(line_->IsOpen());
+    QVERIFY(app_->Presenter.Shown.empty());
+}
+
+void ModuleFlowsTest::cleanupTestCase()
+{
+    if (app_) {
+        app_->Form().close();
+    }
+    app_.reset();
+    line_.reset();
+    if (module_.state() != QProcess::NotRunning) {
+        module_.terminate();
+        module_.waitForFinished(5000);
+    }
+}
+
+void ModuleFlowsTest::RunToIdle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().Busy(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
+}
+
+ShownMessage ModuleFlowsTest::VerifyNow()
+{
+    app_->Presenter.Shown.clear();
+    app_->Menu<QAction>("VerifData1")->trigger();
+    RunToIdle();
+    // The box comes after the tick that ended the verify.
+    [&] { QTRY_COMPARE(app_->Presenter.Shown.size(), std::size_t{1}); }();
+    return app_->Presenter.Shown.empty() ? ShownMessage{} : app_->Presenter.Shown.front();
+}
+
+void ModuleFlowsTest::Store(int scope)
+{
+    app_->Presenter.Shown.clear();
+    WhenModalOpens([scope](QWidget* modal) {
+        modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item%1").arg(scope))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    app_->Menu<QAction>("UlozitData1")->trigger();
+    RunToIdle();
+}
+
+void ModuleFlowsTest::testCommShowsVersionAndCapacity()
+{
+    app_->Control<QPushButton>("BTtest1")->click();
+    QTRY_COMPARE(app_->Control<QLabel>("LBverze1")->text(), QStringLiteral("V 2.4"));
+    QTRY_COMPARE(app_->Control<QLabel>("LBcestMax1")->text(), QStringLiteral("Max.cest:64"));
+    QTRY_VERIFY(!app_->Engine().Busy());
+    QVERIFY(app_->Presenter.Shown.empty());
+}
+
+void ModuleFlowsTest::readFillsTheImageAndTheGrid()
+{
+    auto* bar = app_->Control<QWidget>("PBar1");
+    auto* barLabel = app_->Control<QWidget>("LBbar1");
+    app_->Menu<QAction>("ReadData1")->trigger();
+    QTRY_VERIFY(!bar->isHidden());
+    QVERIFY(!barLabel->isHidden());
+    RunToIdle();
+
+    QVERIFY(bar->isHidden());
+    QVERIFY(barLabel->isHidden());
+    QVERIFY(app_->Presenter.Shown.empty());
+    QVERIFY(std::equal(moduleData_.ModuleImage.begin(), moduleData_.ModuleImage.begin() + ConfigSize,
+                       app_->Config.ModuleImage.begin()));
+    const QAbstractItemModel* grid = app_->Control<QTableView>("Table1")->model();
+    for (int row : {0, 5, 6}) {
+        const OverviewRow expected = OverviewRowTexts(row + 1, moduleData_.Routes[row]);
+        for (int column = 0; column < OverviewColumnCount; ++column) {
+            QCOMPARE(grid->index(row, column).data().toString(), QString::fromStdString(expected[column]));
+        }
+    }
+}
+
+void ModuleFlowsTest::verifyNamesTheDifferences()
+{
+    const ImageBytes kept = app_->Config.ModuleImage;
+    const auto moduleByte = moduleData_.ModuleImage[0x60];  // the first byte of route 5
+    const auto changedByte = static_cast<std::uint8_t>(moduleByte ^ 0xFF);
+    app_->Config.ModuleImage[5] = 0xEE;  // a peripheral byte; the module holds 0x24
+    app_->Config.ModuleImage[0x60] = changedByte;
+
+    const ShownMessage shown = VerifyNow();
+    app_->Config.ModuleImage = kept;
+
+    QCOMPARE(shown.Kind, MessageKind::Information);
+    QCOMPARE(shown.Text, QStringLiteral("Data v modulu jsou rozdílná !"));
+    const QStringList lines = shown.Detail.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);  // what the lines mean, then one line per address
+    QCOMPARE(lines[1], QStringLiteral("0005: modul 24, data EE (konfigurace periferií)"));
+    const auto hex = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
+    QCOMPARE(lines[2], QStringLiteral("0060: modul %1, data %2 (cesta 5)").arg(hex(moduleByte), hex(changedByte)));
+}
+
+void ModuleFlowsTest::storeOfOneRouteThenVerifyFindsEqualData()
+{
+    app_->Config.Routes[2] = SampleRoute(9);
+    app_->Config.PackRoutes();
+    app_->Form().RefreshRouteTable();
+    app_->Form().SelectRoute(3);
+
+    Store(2);
+    QVERIFY(app_->Presenter.Shown.empty());  // a store ends without a message
+
+    const ShownMessage shown = VerifyNow();
+    QCOMPARE(shown.Kind, MessageKind::Information);
+    QCOMPARE(shown.Text, QStringLiteral("Data v modulu jsou shodná"));
+    QVERIFY(shown.Detail.isEmpty());
+}
+
+void ModuleFlowsTest::storeOfEverything()
+{
+    app_->Config.ModuleImage[10] = 0x99;
+    app_->Config.Routes[40] = SampleRoute(4);
+    app_->Config.PackRoutes();
+    app_->Form().RefreshRouteTable();
+
+    Store(1);
+    QVERIFY(app_->Presenter.Shown.empty());
+
+    // The module writes its memory out when it stops.
+    module_.terminate();
+    QVERIFY(module_.waitForFinished(5000));
+    ConfigData saved;
+    const LoadOutcome loaded = LoadConfigFile(savedFile_.toStdString(), savedFile_.toStdString(), saved);
+    QCOMPARE(int(loaded.status), int(LoadStatus::Loaded));
+    QVERIFY(std::equal(saved.ModuleImage.begin(), saved.ModuleImage.begin() + ConfigSize,
+                       app_->Config.ModuleImage.begin()));
+}
+
+QTEST_MAIN(ModuleFlowsTest)
+#include "tst_module_flows.moc"

@@ -1,0 +1,192 @@
+#pragma once
+
+// What the window tests share: a serial line that only records, a presenter and a file chooser
+// that answer at once, a way to answer a modal dialog that a handler is about to open, and a
+// fresh program (settings in a temporary folder, the objects main() creates, the main window).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenuBar>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_settings.h"
+#include "engine_events.h"
+#include "file_chooser.h"
+#include "live_state.h"
+#include "message_presenter.h"
+#include "serial_line.h"
+#include "transfer_engine.h"
+#include "voskarMain.h"
+#include "vsk_var1.h"
+
+namespace voskar::test {
+
+// A timer interval that never runs out during a test: the test ticks the engine itself, if at all.
+inline constexpr int NoTicks = 24 * 60 * 60 * 1000;
+
+// A line to nowhere: it records opens, closes and writes, and delivers only what a test puts in.
+class FakeLine final : public SerialLine {
+public:
+    bool OpenSucceeds = true;
+    QStringList Log;  // "open DEVICE", "close"
+    std::vector<Bytes> Written;
+    std::deque<std::uint8_t> Incoming;
+
+    bool Open(const std::string& device) override
+    {
+        Log << QStringLiteral("open %1").arg(QString::fromStdString(device));
+        open_ = OpenSucceeds;
+        return open_;
+    }
+    void Close() override
+    {
+        Log << QStringLiteral("close");
+        open_ = false;
+    }
+    bool IsOpen() const override { return open_; }
+    int QueuedCount() override { return open_ ? static_cast<int>(Incoming.size()) : 0; }
+    void DiscardInput() override { Incoming.clear(); }
+    Bytes Read(int count) override
+    {
+        Bytes bytes;
+        while (count-- > 0 && !Incoming.empty()) {
+            bytes.push_back(Incoming.front());
+            Incoming.pop_front();
+        }
+        return bytes;
+    }
+    void Write(const Bytes& message) override { Written.push_back(message); }
+
+private:
+    bool open_ = false;
+};
+
+struct ShownMessage {
+    MessageKind Kind;
+    QString Text;
+    QString Detail;
+};
+
+class RecordingPresenter final : public MessagePresenter {
+public:
+    std::vector<ShownMessage> Shown;
+    void Show(QWidget*, MessageKind kind, const QString& text, const QString& detail) override
+    {
+        Shown.push_back({kind, text, detail});
+    }
+};
+
+class ScriptedChooser final : public FileChooser {
+public:
+    QString OpenAnswer;  // empty: the user cancels
+    QString SaveAnswer;
+    int OpenAsked = 0;
+    int SaveAsked = 0;
+    QString ChooseOpenFile(QWidget*) override
+    {
+        ++OpenAsked;
+        return OpenAnswer;
+    }
+    QString ChooseSaveFile(QWidget*) override
+    {
+        ++SaveAsked;
+        return SaveAnswer;
+    }
+};
+
+// Calls answer with the next modal window to open, from inside its own event loop; answer must
+// close it. Gives up quietly after timeoutMs, so that a handler that opened nothing cannot hang
+// the test.
+inline void WhenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs = 10000)
+{
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, answer = std::move(answer), timeoutMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr && clock->elapsed() < timeoutMs) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (modal != nullptr) {
+            answer(modal);
+        }
+    });
+    poll->start(5);
+}
+
+// One fresh program. Write the settings (or leave them out) before Start().
+class TestApp {
+public:
+    TestApp() : settingsPath_(dir_.filePath(QStringLiteral("voskarCFG.ini"))), settings_(settingsPath_) {}
+
+    void WriteSettings(const QString& text)
+    {
+        QFile file(settingsPath_);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(text.toUtf8());
+        }
+    }
+    // The settings file as the program left it.
+    QVariant Setting(const QString& key) const { return QSettings(settingsPath_, QSettings::IniFormat).value(key); }
+
+    // Over the fake line unless given another; realBoxes shows modal message boxes instead of
+    // recording them.
+    void Start(int tickIntervalMs = NoTicks, SerialLine* line = nullptr, bool realBoxes = false)
+    {
+        SerialLine& theLine = line != nullptr ? *line : Line;
+        engine_ = std::make_unique<TransferEngine>(Config, theLine, Live, Events);
+        MainFormOptions options;
+        options.Presenter = realBoxes ? nullptr : &Presenter;
+        options.Chooser = &Chooser;
+        options.TickIntervalMs = tickIntervalMs;
+        form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, theLine, Live, Events, *engine_}, options);
+    }
+
+    const QString& SettingsPath() const { return settingsPath_; }
+    const QTemporaryDir& Dir() const { return dir_; }
+    AppSettings& Settings() { return settings_; }
+    TransferEngine& Engine() { return *engine_; }
+    TMainForm1& Form() { return *form_; }
+
+    // A control of the main window by its name (the window's dialogs have controls of their own).
+    template <typename T>
+    T* Control(const char* name)
+    {
+        return form_->centralWidget()->findChild<T*>(QString::fromLatin1(name));
+    }
+    template <typename T>
+    T* Menu(const char* name)
+    {
+        return form_->menuBar()->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    ConfigData Config;
+    FakeLine Line;
+    LiveState Live;
+    EngineEvents Events;
+    RecordingPresenter Presenter;
+    ScriptedChooser Chooser;
+
+private:
+    QTemporaryDir dir_;
+    QString settingsPath_;
+    AppSettings settings_;
+    std::unique_ptr<TransferEngine> engine_;
+    std::unique_ptr<TMainForm1> form_;
+};
+
+}  // namespace voskar::test

@@ -1,0 +1,39 @@
+#pragma once
+
+// The store-scope dialog: what "Uložit data do modulu" writes into the module. Created once, so
+// the choice stays from one showing to the next. "Store" waits until an item is chosen: no range
+// exists without one.
+
+#include <QDialog>
+
+class QButtonGroup;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace voskar {
+
+class TDlgStore1 final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TDlgStore1(QWidget* parent = nullptr);
+
+    // The chosen item when the dialog last closed: 0 peripherals only, 1 peripherals and all
+    // routes, 2 the selected route; -1 while no item was ever chosen.
+    int StoreScope() const { return storeScope_; }
+
+private slots:
+    void Button1Click();  // "Store" and "Cancel" alike
+    void RGtypcest1Click();
+
+private:
+    int storeScope_ = -1;
+
+    QGroupBox* RGtypcest1 = nullptr;
+    QButtonGroup* RGtypcest1Items = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+};
+
+}  // namespace voskar

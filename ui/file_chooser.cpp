@@ -1,0 +1,47 @@
+#include "file_chooser.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace voskar {
+
+namespace {
+
+QString RunDialog(QFileDialog& dialog, QString& lastFolder)
+{
+    if (!lastFolder.isEmpty()) {
+        dialog.setDirectory(lastFolder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}  // namespace
+
+QString DialogFileChooser::ChooseOpenFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Načíst data"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromUtf8(OpenFileFilter));
+    dialog.setDefaultSuffix(QString::fromUtf8(ConfigFileSuffix));
+    return RunDialog(dialog, lastFolder_);
+}
+
+QString DialogFileChooser::ChooseSaveFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Uložit data"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromUtf8(SaveFileFilter));
+    dialog.setDefaultSuffix(QString::fromUtf8(ConfigFileSuffix));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    return RunDialog(dialog, lastFolder_);
+}
+
+}  // namespace voskar

@@ -1,0 +1,34 @@
+#pragma once
+
+// Asks the user for the configuration file to load or save. The application uses file dialogs;
+// tests give a chooser that answers at once.
+
+#include <QString>
+
+class QWidget;
+
+namespace voskar {
+
+inline constexpr const char* OpenFileFilter = "Text files (*.txt)";
+inline constexpr const char* SaveFileFilter = "Text file (*.txt)";
+inline constexpr const char* ConfigFileSuffix = "txt";
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen file's full path, or an empty string when the user cancelled.
+    virtual QString ChooseOpenFile(QWidget* parent) = 0;
+    // The save dialog asks before a file is overwritten.
+    virtual QString ChooseSaveFile(QWidget* parent) = 0;
+};
+
+class DialogFileChooser final : public FileChooser {
+public:
+    QString ChooseOpenFile(QWidget* parent) override;
+    QString ChooseSaveFile(QWidget* parent) override;
+
+private:
+    QString lastFolder_;  // both dialogs start where the user went last
+};
+
+}  // namespace voskar

@@ -1,0 +1,486 @@
+#include "voskarMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "DLGsetComm1.h"
+#include "DLGstoreData.h"
+#include "app_settings.h"
+#include "config_file.h"
+#include "engine_events.h"
+#include "file_chooser.h"
+#include "live_state.h"
+#include "look.h"
+#include "message_presenter.h"
+#include "overview.h"
+#include "route_overview_model.h"
+#include "serial_line.h"
+#include "vsk_var1.h"
+
+namespace voskar {
+
+namespace {
+
+constexpr int WindowWidth = 768;
+constexpr int WindowHeight = 288;
+constexpr int RouteRowHeight = 19;
+constexpr int GridFontPixels = 11;
+constexpr int CellTextPadding = 7;  // the cell's margins around its text
+
+// The widest text of each column for the routes most stations have.
+constexpr std::array<const char*, OverviewColumnCount> WidestCommonCell{
+    "64", "TL 15", "TL 15", "O", "O", "O", "O", "O", "O", "O", "O", "N9:volno", "N9:volno", "L:N15",
+    "1111**** 11******", "ANO ", "R:d8", "/R:s8", "C P:7<"};
+
+// Nineteen columns of short codes share 768 pixels: a semi-condensed face keeps them legible.
+QFont GridFont()
+{
+    QFont font = WindowFont(GridFontPixels);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+constexpr int ProgressBarWidth = 160;
+
+QString Hex(int value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+std::filesystem::path FileSystemPath(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+}
+
+}  // namespace
+
+QString PortOpenWarning(int portNumber)
+{
+    return QStringLiteral("Chyba otevření  COM%1  ").arg(portNumber);
+}
+
+TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QWidget* parent)
+    : QMainWindow(parent),
+      settings_(app.Settings),
+      config_(app.Config),
+      line_(app.Line),
+      live_(app.Live),
+      events_(app.Events),
+      engine_(app.Engine),
+      ownPresenter_(options.Presenter ? nullptr : std::make_unique<BoxPresenter>()),
+      ownChooser_(options.Chooser ? nullptr : std::make_unique<DialogFileChooser>()),
+      presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
+      chooser_(options.Chooser ? *options.Chooser : *ownChooser_)
+{
+    setObjectName(QStringLiteral("MainForm1"));
+    setWindowTitle(QString::fromUtf8(MainCaption));
+    setFont(WindowFont());
+    BuildControls();
+    BuildMenu();
+    ConnectEngine();
+    resize(WindowWidth, WindowHeight);
+
+    FormCreate();
+    CreateWindows();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    // The engine counts ticks as time: a coarse timer would stretch every time-out.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(options.TickIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm1::Timer1Timer);
+    Timer1->start();
+}
+
+TMainForm1::~TMainForm1() = default;
+
+void TMainForm1::BuildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Panel1"));
+    setCentralWidget(central);
+
+    routeModel_ = new RouteOverviewModel(this);
+    Table1 = new QTableView(central);
+    Table1->setObjectName(QStringLiteral("Table1"));
+    Table1->setModel(routeModel_);
+    Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table1->setWordWrap(false);
+    Table1->setShowGrid(true);
+    Table1->setFont(GridFont());
+    Table1->setCornerButtonEnabled(false);
+    Table1->verticalHeader()->hide();
+    Table1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Table1->verticalHeader()->setMinimumSectionSize(RouteRowHeight);
+    Table1->verticalHeader()->setDefaultSectionSize(RouteRowHeight);
+
+    QHeaderView* header = Table1->horizontalHeader();
+    header->setObjectName(QStringLiteral("Table1Header"));
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(8);
+    header->setFont(Table1->font());
+    header->setFixedHeight(RouteRowHeight + 2);
+    header->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
+        " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
+    // The grid keeps the original's column widths where its texts fit in them, and widens a
+    // column where a header or a common cell would be clipped; longer cells are elided and show
+    // in full as a tooltip.
+    const QFontMetrics metrics(Table1->font());
+    const OverviewRow& headerTexts = OverviewHeaderTexts();
+    for (int column = 0; column < OverviewColumnCount; ++column) {
+        const int textWidth = std::max(metrics.horizontalAdvance(QString::fromStdString(headerTexts[column])),
+                                       metrics.horizontalAdvance(QString::fromUtf8(WidestCommonCell[column])));
+        header->resizeSection(column, std::max(OverviewColumnWidths[column], textWidth + CellTextPadding));
+    }
+
+    connect(Table1, &QTableView::doubleClicked, this, &TMainForm1::Table1DblClick);
+
+    LBcestMax1 = new QLabel(QStringLiteral("??"), central);
+    LBcestMax1->setObjectName(QStringLiteral("LBcestMax1"));
+
+    BTtest1 = new QPushButton(QStringLiteral("Test comm"), central);
+    BTtest1->setObjectName(QStringLiteral("BTtest1"));
+    BTtest1->setAutoDefault(false);
+    connect(BTtest1, &QPushButton::clicked, this, &TMainForm1::BTtest1Click);
+
+    LBverze1 = new QLabel(QStringLiteral("??"), central);
+    LBverze1->setObjectName(QStringLiteral("LBverze1"));
+    LBverze1->setFont(WindowFont(VersionFontPixels));
+
+    Label1 = new QLabel(QStringLiteral("Klikněte  na vybraný řádek pro zobrazení detailů"), central);
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    LBbar1 = new QLabel(QStringLiteral("přenos dat"), central);
+    LBbar1->setObjectName(QStringLiteral("LBbar1"));
+    PBar1 = new QProgressBar(central);
+    PBar1->setObjectName(QStringLiteral("PBar1"));
+    PBar1->setRange(0, 100);
+    PBar1->setValue(0);
+    PBar1->setTextVisible(false);
+    PBar1->setFixedWidth(ProgressBarWidth);
+    // The status line keeps its place while no transfer runs.
+    for (QWidget* w : {static_cast<QWidget*>(PBar1), static_cast<QWidget*>(LBbar1)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+
+    auto* status = new QGridLayout;
+    status->setHorizontalSpacing(12);
+    status->setVerticalSpacing(2);
+    status->addWidget(LBcestMax1, 0, 0);
+    status->addWidget(BTtest1, 1, 0);
+    status->addWidget(LBverze1, 0, 1, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+    status->addWidget(Label1, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    status->addWidget(LBbar1, 0, 3);
+    status->addWidget(PBar1, 1, 3);
+    status->setColumnStretch(2, 1);
+
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(Table1, 1);  // the grid takes whatever room the window has
+    layout->addLayout(status);
+}
+
+void TMainForm1::BuildMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    const auto addMenu = [this](const char* name, const QString& caption) {
+        QMenu* menu = MainMenu1->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption, void (TMainForm1::*handler)(),
+                                const QKeySequence& shortcut = {}) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    const auto addSeparator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    QMenu* file = addMenu("Soubor1", QStringLiteral("Soubor       "));
+    addItem(file, "Nast1", QStringLiteral("Načíst data"), &TMainForm1::Nast1Click, QKeySequence::Open);
+    addItem(file, "Uloit1", QStringLiteral("Uložit data"), &TMainForm1::Uloit1Click, QKeySequence::Save);
+    addSeparator(file, "N1");
+    addItem(file, "Exit1", QStringLiteral("Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* configuration = addMenu("Konfigurace1", QStringLiteral("Konfigurace        "));
+    addItem(configuration, "Konfiguracevhybek1", QStringLiteral("Konfigurace periferií "),
+            &TMainForm1::Konfiguracevhybek1Click);
+    addItem(configuration, "Definicecesty1", QStringLiteral("Definice vlakové cesty"), &TMainForm1::Table1DblClick);
+    addItem(configuration, "Kopiecesty2", QStringLiteral("Kopie vlakové cesty"), &TMainForm1::Kopiecesty2Click);
+    addItem(configuration, "Zruencesty1", QStringLiteral("Zrušení nadef. cesty"), &TMainForm1::Zruencesty1Click);
+    addSeparator(configuration, "N2");
+    addItem(configuration, "Manulnzen1", QStringLiteral("Test periferií/monitoring"), &TMainForm1::Manulnzen1Click);
+    addItem(configuration, "Testnastavencesty1", QStringLiteral("Simulace VOSKAR č.2"),
+            &TMainForm1::Testnastavencesty1Click);
+
+    QMenu* transfer = addMenu("Prenos1", QStringLiteral("Přenos       "));
+    addItem(transfer, "KonfiguraceRS2321", QStringLiteral("Nastavení RS232"), &TMainForm1::KonfiguraceRS2321Click);
+    addSeparator(transfer, "N3");
+    addItem(transfer, "ReadData1", QStringLiteral("Načíst data z modulu"), &TMainForm1::ReadData1Click);
+    addItem(transfer, "VerifData1", QStringLiteral("Verifikovat data s modulem"), &TMainForm1::VerifData1Click);
+    addItem(transfer, "UlozitData1", QStringLiteral("Uložit data do modulu"), &TMainForm1::UlozitData1Click);
+
+    QMenu* info = addMenu("Info1", QStringLiteral("Info    "));
+    addItem(info, "Oprogramu1", QStringLiteral("O programu"), &TMainForm1::Oprogramu1Click);
+}
+
+void TMainForm1::ConnectEngine()
+{
+    connect(&events_, &EngineEvents::versionTextChanged, LBverze1, &QLabel::setText);
+    connect(&events_, &EngineEvents::capacityTextChanged, LBcestMax1, &QLabel::setText);
+    connect(&events_, &EngineEvents::progressChanged, PBar1, &QProgressBar::setValue);
+    connect(&events_, &EngineEvents::progressShown, this, [this](bool shown) {
+        PBar1->setVisible(shown);
+        LBbar1->setVisible(shown);
+    });
+    connect(&events_, &EngineEvents::readCompleted, this, &TMainForm1::RefreshRouteTable);
+    // Queued: the box must open after the tick has returned, so that the timer keeps ticking
+    // the engine while the box is open.
+    connect(&events_, &EngineEvents::noticeRaised, this, &TMainForm1::EngineNotice, Qt::QueuedConnection);
+}
+
+void TMainForm1::FormCreate()
+{
+    comPortNumber_ = settings_.ReadComPortNumber();
+    developerMode_ = settings_.ReadDeveloperMode();
+    config_.MaxRoutes = DefaultMaxRoutes;
+    config_.ModuleImage.fill(0);
+    config_.UnpackRoutes();
+    RefreshRouteTable();
+    SelectRoute(1);
+    if (!OpenPort()) {
+        // The window is not on the screen yet; the warning waits for the event loop, and the
+        // program works on without a port.
+        QTimer::singleShot(0, this, [this, text = PortOpenWarning(comPortNumber_)] { Warn(text); });
+    }
+}
+
+void TMainForm1::CreateWindows()
+{
+    // In the order of creation of the program's windows; the editors and live tools join here.
+    dlgStore1_ = new TDlgStore1(this);
+    okCommDlg_ = new TOKcommDlg(settings_, this);
+}
+
+bool TMainForm1::OpenPort()
+{
+    return line_.Open(settings_.PortDevice(comPortNumber_).toStdString());
+}
+
+void TMainForm1::Warn(const QString& text)
+{
+    presenter_.Show(this, MessageKind::Warning, text);
+}
+
+void TMainForm1::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    line_.Close();
+    settings_.WriteComPortNumber(comPortNumber_);
+    QMainWindow::closeEvent(event);
+}
+
+int TMainForm1::SelectedRoute() const
+{
+    const QItemSelectionModel* selection = Table1->selectionModel();
+    int row = RouteCount;
+    for (const QModelIndex& index : selection->selectedRows()) {
+        row = std::min(row, index.row());
+    }
+    if (row == RouteCount) {
+        // Nothing selected (a control-click can clear the selection): the row of the cursor.
+        const QModelIndex current = selection->currentIndex();
+        row = current.isValid() ? current.row() : 0;
+    }
+    return row + 1;
+}
+
+void TMainForm1::SelectRoute(int routeNumber)
+{
+    Table1->selectRow(std::clamp(routeNumber, 1, RouteCount) - 1);
+}
+
+void TMainForm1::RefreshRouteTable()
+{
+    routeModel_->Refresh(config_.Routes);
+}
+
+// --- Soubor -------------------------------------------------------------------------------------
+
+void TMainForm1::Nast1Click()
+{
+    const QString path = chooser_.ChooseOpenFile(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    const LoadOutcome outcome =
+        LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    switch (outcome.status) {
+    case LoadStatus::Loaded:
+        RefreshRouteTable();
+        break;
+    case LoadStatus::NoData:
+        break;
+    case LoadStatus::CannotOpen:
+    case LoadStatus::UnknownFormat:
+    case LoadStatus::FormatError:
+    case LoadStatus::ReadError:
+        Warn(QString::fromStdString(outcome.message));
+        break;
+    }
+}
+
+void TMainForm1::Uloit1Click()
+{
+    const QString path = chooser_.ChooseSaveFile(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    const SaveOutcome outcome =
+        SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    if (!outcome.ok) {
+        Warn(QString::fromStdString(outcome.message));
+    }
+}
+
+void TMainForm1::Exit1Click()
+{
+    close();
+}
+
+// --- Konfigurace --------------------------------------------------------------------------------
+// The editors and live tools open their windows here once they exist; until then their menu
+// items do nothing.
+
+void TMainForm1::Konfiguracevhybek1Click() {}
+
+void TMainForm1::Table1DblClick() {}
+
+void TMainForm1::Kopiecesty2Click() {}
+
+void TMainForm1::Zruencesty1Click() {}
+
+void TMainForm1::Manulnzen1Click() {}
+
+void TMainForm1::Testnastavencesty1Click() {}
+
+// --- Přenos -------------------------------------------------------------------------------------
+
+void TMainForm1::KonfiguraceRS2321Click()
+{
+    okCommDlg_->SetPortNumber(comPortNumber_);
+    if (okCommDlg_->exec() != QDialog::Accepted) {
+        return;
+    }
+    // The new number counts, and is saved at exit, even when its port does not open. A running
+    // exchange goes on over the new port.
+    comPortNumber_ = okCommDlg_->PortNumber();
+    line_.Close();
+    if (!OpenPort()) {
+        Warn(PortOpenWarning(comPortNumber_));
+    }
+}
+
+void TMainForm1::BTtest1Click()
+{
+    engine_.StartIdentify();
+}
+
+void TMainForm1::ReadData1Click()
+{
+    engine_.StartRead();
+}
+
+void TMainForm1::VerifData1Click()
+{
+    engine_.StartVerify();
+}
+
+void TMainForm1::UlozitData1Click()
+{
+    const int route = SelectedRoute();
+    if (dlgStore1_->exec() != QDialog::Accepted) {
+        return;
+    }
+    // The engine refuses a store while it is busy and one over an undefined or too large range.
+    engine_.StartStore(dlgStore1_->StoreScope(), route);
+}
+
+void TMainForm1::Timer1Timer()
+{
+    engine_.Tick();
+}
+
+void TMainForm1::EngineNotice(NoticeKind kind, const QString& text)
+{
+    const QString detail = text == QString::fromUtf8(VerifyDifferentText) ? VerifyDifferencesText() : QString();
+    presenter_.Show(this, kind == NoticeKind::Warning ? MessageKind::Warning : MessageKind::Information, text,
+                    detail);
+}
+
+QString TMainForm1::VerifyDifferencesText() const
+{
+    const std::vector<VerifyDifference>& differences = engine_.VerifyDifferences();
+    if (differences.empty()) {
+        return {};
+    }
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(differences.size()) + 1);
+    lines << QStringLiteral("Rozdílné bajty (adresa, bajt v modulu a bajt v datech programu, hexadecimálně):");
+    for (const VerifyDifference& d : differences) {
+        QString line =
+            QStringLiteral("%1: modul %2, data %3").arg(Hex(d.address, 4), Hex(d.module, 2), Hex(d.image, 2));
+        if (d.address < PeripheralBlockSize) {
+            line += QStringLiteral(" (konfigurace periferií)");
+        } else if (d.address <= ConfigLastAddress) {
+            line += QStringLiteral(" (cesta %1)").arg((d.address - RouteRegionStart) / RouteSlotSize + 1);
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// --- Info ---------------------------------------------------------------------------------------
+
+void TMainForm1::Oprogramu1Click()
+{
+    presenter_.Show(this, MessageKind::Plain, QString::fromUtf8(AboutText));
+}
+
+}  // namespace voskar

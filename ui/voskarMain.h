@@ -1,0 +1,145 @@
+#pragma once
+
+// The main window: the route overview grid, the module status line (version, capacity, transfer
+// progress), the main menu from which every command starts, and the timer that ticks the
+// transfer engine from creation to exit.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+#include "transfer_engine.h"
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace voskar {
+
+class AppSettings;
+class EngineEvents;
+class FileChooser;
+class MessagePresenter;
+class RouteOverviewModel;
+class TDlgStore1;
+class TOKcommDlg;
+
+// What the program is made of, created once by the application before its windows, and handed
+// to them. The engine reports through events, which the main window listens to.
+struct AppObjects {
+    AppSettings& Settings;
+    ConfigData& Config;
+    SerialLine& Line;
+    LiveState& Live;
+    EngineEvents& Events;
+    TransferEngine& Engine;
+};
+
+inline constexpr int DefaultTickIntervalMs = 100;  // a real module needs one tick per 100 ms
+
+struct MainFormOptions {
+    MessagePresenter* Presenter = nullptr;  // none: modal message boxes
+    FileChooser* Chooser = nullptr;         // none: file dialogs
+    int TickIntervalMs = DefaultTickIntervalMs;
+};
+
+inline constexpr const char* MainCaption = "Voskar V2 CFG";
+inline constexpr const char* AboutText = "Voskar CFG V2.41";
+
+// "Chyba otevření  COM" + n + "  ", as the start-up and the port dialog report a failed open.
+QString PortOpenWarning(int portNumber);
+
+class TMainForm1 final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm1(const AppObjects& app, const MainFormOptions& options = {}, QWidget* parent = nullptr);
+    ~TMainForm1() override;
+
+    int ComPortNumber() const { return comPortNumber_; }
+    bool DeveloperMode() const { return developerMode_; }
+
+    // The current route: the selected row of the grid, 1..64.
+    int SelectedRoute() const;
+    void SelectRoute(int routeNumber);
+    // Rewrites the grid from Routes and keeps the selection.
+    void RefreshRouteTable();
+
+    TDlgStore1& DlgStore1() const { return *dlgStore1_; }
+    TOKcommDlg& OKcommDlg() const { return *okCommDlg_; }
+    QTimer& Timer() const { return *Timer1; }
+
+public slots:
+    // Menu "Soubor"
+    void Nast1Click();
+    void Uloit1Click();
+    void Exit1Click();
+    // Menu "Konfigurace"
+    void Konfiguracevhybek1Click();
+    void Table1DblClick();
+    void Kopiecesty2Click();
+    void Zruencesty1Click();
+    void Manulnzen1Click();
+    void Testnastavencesty1Click();
+    // Menu "Přenos"
+    void KonfiguraceRS2321Click();
+    void ReadData1Click();
+    void VerifData1Click();
+    void UlozitData1Click();
+    // Menu "Info"
+    void Oprogramu1Click();
+
+    void BTtest1Click();
+    void Timer1Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void ConnectEngine();
+    void FormCreate();
+    void CreateWindows();
+    bool OpenPort();
+    void Warn(const QString& text);
+    void EngineNotice(NoticeKind kind, const QString& text);
+    QString VerifyDifferencesText() const;
+
+    AppSettings& settings_;
+    ConfigData& config_;
+    SerialLine& line_;
+    LiveState& live_;
+    EngineEvents& events_;
+    TransferEngine& engine_;
+
+    std::unique_ptr<MessagePresenter> ownPresenter_;
+    std::unique_ptr<FileChooser> ownChooser_;
+    MessagePresenter& presenter_;
+    FileChooser& chooser_;
+
+    int comPortNumber_ = 1;
+    bool developerMode_ = false;
+
+    RouteOverviewModel* routeModel_ = nullptr;
+    QTableView* Table1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LBcestMax1 = nullptr;
+    QPushButton* BTtest1 = nullptr;
+    QLabel* LBverze1 = nullptr;
+    QProgressBar* PBar1 = nullptr;
+    QLabel* LBbar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+
+    // The windows this one opens, created once at start-up.
+    TDlgStore1* dlgStore1_ = nullptr;
+    TOKcommDlg* okCommDlg_ = nullptr;
+};
+
+}  // namespace voskar

@@ -1,1 +1,69 @@
-// placeholder
+#include "app_settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace voskar {
+
+namespace {
+
+const QString OptionsPortKey = QStringLiteral("Options/COMserial");
+const QString OptionsDeveloperKey = QStringLiteral("Options/Developer");
+constexpr int DefaultComPortNumber = 1;
+
+QString PortsKey(int portNumber)
+{
+    return QStringLiteral("Ports/COM%1").arg(portNumber);
+}
+
+}  // namespace
+
+AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {}
+
+QString AppSettings::DefaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/voskarCFG.ini");
+}
+
+int AppSettings::ReadComPortNumber() const
+{
+    const QSettings settings(filePath_, QSettings::IniFormat);
+    bool ok = false;
+    const int value = settings.value(OptionsPortKey).toInt(&ok);
+    // Any non-zero number is taken as it is, even one the port dialog would not offer.
+    return ok && value != 0 ? value : DefaultComPortNumber;
+}
+
+bool AppSettings::ReadDeveloperMode() const
+{
+    const QSettings settings(filePath_, QSettings::IniFormat);
+    bool ok = false;
+    const int value = settings.value(OptionsDeveloperKey).toInt(&ok);
+    return ok && value != 0;
+}
+
+void AppSettings::WriteComPortNumber(int portNumber)
+{
+    // QSettings rewrites the whole file, keeping the keys and sections it read.
+    QSettings settings(filePath_, QSettings::IniFormat);
+    settings.setValue(OptionsPortKey, portNumber);
+    settings.sync();
+}
+
+QString AppSettings::PortDevice(int portNumber) const
+{
+    const QSettings settings(filePath_, QSettings::IniFormat);
+    const QString device = settings.value(PortsKey(portNumber)).toString().trimmed();
+    return device.isEmpty() ? DefaultPortDevice(portNumber) : device;
+}
+
+QString DefaultPortDevice(int portNumber)
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(portNumber);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+#endif
+}
+
+}  // namespace voskar

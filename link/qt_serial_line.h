@@ -15,6 +15,11 @@ public:
     QtSerialLine();
     ~QtSerialLine() override;
 
+    QtSerialLine(const QtSerialLine&) = delete;
+    QtSerialLine& operator=(const QtSerialLine&) = delete;
+
+    // Closes a port that is open first. A device that another program (or another QtSerialLine)
+    // holds open fails, also when it is reached through a different path or symbolic link.
     bool Open(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
@@ -23,10 +28,14 @@ public:
     Bytes Read(int count) override;
     void Write(const Bytes& message) override;
 
-    QString ErrorString() const;  // why the last Open failed
+    QString ErrorString() const;  // why the last Open failed (the reason only, not the device)
 
 private:
+    void OnError(QSerialPort::SerialPortError error);
+
     QSerialPort port_;
+    QString openError_;
+    unsigned opened_ = 0;  // counts opens, so that a close meant for a vanished device spares a new one
 };
 
 }  // namespace voskar

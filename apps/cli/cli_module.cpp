@@ -1,1 +1,347 @@
-// placeholder
+// voskar-cli identify, read, verify and store: the module commands, run by the transfer engine on
+// the real serial line and a precise timer, exactly as the main window runs them.
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "app_settings.h"
+#include "cli.h"
+#include "config_file.h"
+#include "live_state.h"
+#include "qt_serial_line.h"
+#include "transfer_engine.h"
+#include "vsk_var1.h"
+
+namespace voskar::cli {
+
+namespace {
+
+// The file commands' words for a file that stops before its data.
+constexpr const char* NoDataText = "Soubor neobsahuje žádná data: ";
+// The main window stays silent when identify gets no answer; a command line has to say why it
+// failed.
+constexpr const char* NoAnswerText = "Modul neodpovídá !";
+// The port warning, "Chyba otevření  COM" + n + "  ", followed here by the device and the reason.
+constexpr const char* OpenErrorText = "Chyba otevření  ";
+constexpr const char* ProgressLabel = "přenos dat";
+
+struct CommandLine {
+    std::string file;
+    int scope = StoreScopeAll;
+    int route = 0;
+    bool ticks = false;  // print the number of engine ticks used
+};
+
+int UsageError(const std::string& reason)
+{
+    std::cerr << "voskar-cli: " << reason << "\n";
+    PrintUsage(std::cerr);
+    return ExitUsage;
+}
+
+std::optional<int> ParseRouteNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const int n = std::stoi(text);
+    if (n < 1 || n > RouteCount) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// identify takes no FILE; read, verify and store take one; --scope belongs to store alone.
+std::optional<CommandLine> ParseCommandLine(const std::string& command, const Args& args, std::string& error)
+{
+    CommandLine line;
+    Args files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--ticks") {
+            line.ticks = true;
+        } else if (arg == "--scope" && command == "store") {
+            const std::string scope = i + 1 < args.size() ? args[++i] : "";
+            if (scope == "peripherals") {
+                line.scope = StoreScopePeripherals;
+            } else if (scope == "all") {
+                line.scope = StoreScopeAll;
+            } else if (scope == "route") {
+                const auto n = i + 1 < args.size() ? ParseRouteNumber(args[++i]) : std::nullopt;
+                if (!n) {
+                    error = "store --scope route needs a route number 1.." + std::to_string(RouteCount);
+                    return std::nullopt;
+                }
+                line.scope = StoreScopeRoute;
+                line.route = *n;
+            } else {
+                error = "store --scope needs peripherals, all or route N";
+                return std::nullopt;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = command + ": unknown option '" + arg + "'";
+            return std::nullopt;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    const std::size_t wanted = command == "identify" ? 0 : 1;
+    if (files.size() != wanted) {
+        error = wanted == 0 ? command + " takes no FILE" : command + " needs exactly one FILE";
+        return std::nullopt;
+    }
+    if (wanted == 1) {
+        line.file = files[0];
+    }
+    return line;
+}
+
+// As the file commands do: the tool's message, and which file when the message names none.
+bool LoadFile(const std::string& name, ConfigData& config)
+{
+    const LoadOutcome outcome = LoadConfigFile(name, name, config);
+    switch (outcome.status) {
+    case LoadStatus::Loaded:
+        return true;
+    case LoadStatus::NoData:
+        std::cerr << NoDataText << name << "\n";
+        return false;
+    case LoadStatus::FormatError:
+        std::cerr << outcome.message << " " << name << "\n";
+        return false;
+    case LoadStatus::CannotOpen:
+    case LoadStatus::UnknownFormat:
+    case LoadStatus::ReadError:
+        break;
+    }
+    std::cerr << outcome.message << "\n";
+    return false;
+}
+
+// --port COMn (or no --port) goes through the settings file's mapping; anything else is a device.
+struct PortChoice {
+    std::string device;
+    std::optional<int> number;
+};
+
+PortChoice ChoosePort(const GlobalOptions& options)
+{
+    const AppSettings settings(AppSettings::DefaultFilePath());
+    std::optional<int> number;
+    if (!options.port) {
+        number = settings.ReadComPortNumber();
+    } else if (const std::string& port = *options.port;
+               port.size() > 3 && port.size() <= 12 && port.compare(0, 3, "COM") == 0 &&
+               port.find_first_not_of("0123456789", 3) == std::string::npos) {
+        number = std::stoi(port.substr(3));
+    } else {
+        return {port, std::nullopt};
+    }
+    return {settings.PortDevice(*number).toStdString(), number};
+}
+
+bool StderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+// A bar redrawn in place on a terminal; a line every 10 % where it would only fill a log.
+class Progress {
+public:
+    explicit Progress(bool terminal) : terminal_(terminal) {}
+
+    void Show(bool shown)
+    {
+        if (shown) {
+            shown_ = true;
+            nextStep_ = 10;
+            Draw(0);
+        } else if (shown_) {
+            shown_ = false;
+            if (terminal_) {
+                std::cerr << '\n';
+            }
+        }
+    }
+
+    void Set(int position)
+    {
+        if (!shown_) {
+            return;
+        }
+        if (terminal_) {
+            Draw(position);
+            return;
+        }
+        if (position >= nextStep_) {
+            nextStep_ = position / 10 * 10;
+            Draw(nextStep_);
+            nextStep_ += 10;
+        }
+    }
+
+private:
+    void Draw(int position)
+    {
+        if (!terminal_) {
+            if (position > 0) {
+                std::cerr << ProgressLabel << ' ' << position << " %\n";
+            }
+            return;
+        }
+        constexpr int width = 40;
+        const int filled = position * width / 100;
+        std::cerr << '\r' << ProgressLabel << " [" << std::string(static_cast<std::size_t>(filled), '#')
+                  << std::string(static_cast<std::size_t>(width - filled), '.') << "] " << position << " %"
+                  << std::flush;
+    }
+
+    bool terminal_;
+    bool shown_ = false;
+    int nextStep_ = 10;
+};
+
+class CliListener final : public EngineListener {
+public:
+    explicit CliListener(Progress& progress) : progress_(progress) {}
+
+    void VersionTextChanged(const std::string& text) override { version = text; }
+    void CapacityTextChanged(const std::string& text) override { capacity = text; }
+    void ProgressShown(bool shown) override { progress_.Show(shown); }
+    void ProgressChanged(int position) override { progress_.Set(position); }
+    void Notice(NoticeKind kind, const std::string& text) override
+    {
+        // The verify results are the command's answer; everything else is a warning.
+        if (kind == NoticeKind::Information) {
+            std::cout << text << "\n";
+        } else {
+            std::cerr << text << "\n";
+        }
+    }
+    void ReadCompleted() override {}
+    void FlowEnded(Flow, bool ok) override
+    {
+        ended = true;
+        succeeded = ok;
+        QCoreApplication::quit();
+    }
+
+    std::string version;
+    std::string capacity;
+    bool ended = false;
+    bool succeeded = false;
+
+private:
+    Progress& progress_;
+};
+
+}  // namespace
+
+int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
+                     char** argv)
+{
+    std::string error;
+    const auto line = ParseCommandLine(command, args, error);
+    if (!line) {
+        return UsageError(error);
+    }
+
+    ConfigData config;  // all zero: a read fills what the module holds, nothing else
+    if ((command == "verify" || command == "store") && !LoadFile(line->file, config)) {
+        return ExitFile;
+    }
+
+    QCoreApplication app(argc, argv);
+    const PortChoice port = ChoosePort(options);
+    QtSerialLine serial;
+    if (!serial.Open(port.device)) {
+        if (port.number) {
+            std::cerr << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
+                      << serial.ErrorString().toStdString() << ")\n";
+        } else {
+            std::cerr << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
+        }
+        return ExitModule;
+    }
+
+    Progress progress(StderrIsTerminal());
+    CliListener listener(progress);
+    LiveState live;
+    TransferEngine engine(config, serial, live, listener);
+
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(options.tickMs);
+    QObject::connect(&timer, &QTimer::timeout, [&engine] { engine.Tick(); });
+
+    bool started = false;
+    if (command == "identify") {
+        started = engine.StartIdentify();
+    } else if (command == "read") {
+        started = engine.StartRead();
+    } else if (command == "verify") {
+        started = engine.StartVerify();
+    } else {
+        started = engine.StartStore(line->scope, line->route) == StoreStart::Started;
+    }
+    if (started) {
+        timer.start();
+        app.exec();
+        timer.stop();
+    }
+    serial.Close();
+    if (line->ticks) {
+        std::cerr << "ticks: " << engine.TickCount() << "\n";
+    }
+
+    if (command == "identify") {
+        if (listener.version != UnknownVersionText && !listener.version.empty()) {
+            std::cout << listener.version << "\n";
+        }
+        if (!listener.succeeded) {
+            std::cerr << NoAnswerText << "\n";
+            return ExitModule;
+        }
+        std::cout << listener.capacity << "\n";
+        return ExitOk;
+    }
+    if (command == "read") {
+        if (!listener.succeeded) {
+            return ExitModule;  // the engine has said "Chyba čtení dat !"
+        }
+        const SaveOutcome saved = SaveConfigFile(line->file, line->file, config);
+        if (!saved.ok) {
+            std::cerr << saved.message << "\n";
+            return ExitFile;
+        }
+        return ExitOk;
+    }
+    if (command == "verify") {
+        if (!listener.succeeded) {
+            return ExitModule;
+        }
+        for (const VerifyDifference& d : engine.VerifyDifferences()) {
+            std::cout << FormatHex(static_cast<std::uint32_t>(d.address), 4) << ' ' << FormatHex(d.module, 2) << ' '
+                      << FormatHex(d.image, 2) << "\n";
+        }
+        return engine.VerifyMatch() ? ExitOk : ExitDifferent;
+    }
+    return listener.succeeded ? ExitOk : ExitModule;  // a refused or failed store has said why
+}
+
+}  // namespace voskar::cli

@@ -1,1 +1,237 @@
-int main() { return 0; }
+// voskar-virtual-module: a stand-in Voskar module on a pseudo-terminal, for trying the tool without
+// the hardware and for the tests.
+
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "config_file.h"
+#include "module.h"
+#include "options.h"
+#include "pty.h"
+
+namespace {
+
+using namespace voskar;
+using namespace voskar::vm;
+using Clock = std::chrono::steady_clock;
+
+struct PendingReply {
+    Clock::time_point due;
+    Bytes bytes;
+};
+
+void WriteAll(int fd, const Bytes& bytes, bool verbose)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Nobody reads the device and its queue is full: the rest is lost, as on a real line.
+            if (verbose) {
+                std::cerr << "reply dropped: " << std::strerror(errno) << '\n';
+            }
+            return;
+        }
+    }
+}
+
+const char* MessageName(char letter)
+{
+    switch (letter) {
+    case 'N': return "signal command";
+    case 'E': return "relay command";
+    case 'T': return "point command";
+    case 'C': return "end message";
+    default: return "message";
+    }
+}
+
+// The signals that end the run only interrupt the wait; the handler itself has nothing to do.
+extern "C" void Interrupted(int) {}
+
+// Blocks the ending signals outside the wait, so that they can arrive only inside pselect().
+bool PrepareSignals(sigset_t& waitMask)
+{
+    struct sigaction action {};
+    action.sa_handler = Interrupted;
+    sigemptyset(&action.sa_mask);
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (::sigaction(sig, &action, nullptr) != 0) {
+            return false;
+        }
+        sigaddset(&ending, sig);
+    }
+    return ::sigprocmask(SIG_BLOCK, &ending, &waitMask) == 0;
+}
+
+// Seconds since start, to read the timing of a conversation in the -v log.
+std::string Stamp(Clock::time_point start)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%9.3f ", std::chrono::duration<double>(Clock::now() - start).count());
+    return text;
+}
+
+void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& options, const sigset_t& waitMask)
+{
+    const auto start = Clock::now();
+    const int fd = pty.MasterFd();
+    std::deque<PendingReply> replies;
+    std::vector<std::uint8_t> buffer(4096);
+    std::size_t recordedSeen = 0;
+    for (;;) {
+        timespec timeout{};
+        timespec* wait = nullptr;
+        if (!replies.empty()) {
+            const auto left = std::max(Clock::duration::zero(), replies.front().due - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+            timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+            wait = &timeout;
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        const int ready = ::pselect(fd + 1, &readable, nullptr, nullptr, wait, &waitMask);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                return;  // SIGINT, SIGTERM or SIGHUP
+            }
+            std::cerr << "voskar-virtual-module: pselect: " << std::strerror(errno) << '\n';
+            return;
+        }
+        if (ready > 0 && FD_ISSET(fd, &readable)) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n > 0) {
+                const auto now = Clock::now();
+                for (auto& exchange : module.Feed(buffer.data(), static_cast<std::size_t>(n))) {
+                    if (options.verbose) {
+                        std::cerr << Stamp(start) << "<- " << HexBytes(exchange.request);
+                        if (!exchange.reply.empty()) {
+                            std::cerr << "  -> " << HexBytes(exchange.reply);
+                        }
+                        if (!exchange.remark.empty()) {
+                            std::cerr << "  (" << exchange.remark << ')';
+                        }
+                        std::cerr << '\n';
+                    }
+                    if (!exchange.reply.empty()) {
+                        replies.push_back({now + std::chrono::milliseconds(options.delayMs), std::move(exchange.reply)});
+                    }
+                }
+                const auto& recorded = module.Recorded();
+                for (; recordedSeen < recorded.size(); ++recordedSeen) {
+                    std::cerr << "voskar-virtual-module: " << MessageName(recorded[recordedSeen].letter) << ' '
+                              << HexBytes(recorded[recordedSeen].bytes) << '\n';
+                }
+            }
+        }
+        const auto now = Clock::now();
+        while (!replies.empty() && replies.front().due <= now) {
+            WriteAll(fd, replies.front().bytes, options.verbose);
+            replies.pop_front();
+        }
+    }
+}
+
+bool WriteRecord(const std::string& path, const std::vector<RecordedMessage>& recorded)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& message : recorded) {
+        out << HexBytes(message.bytes) << '\n';
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+void PrintCounts(const std::vector<RecordedMessage>& recorded)
+{
+    int n = 0, e = 0, t = 0, c = 0;
+    for (const auto& message : recorded) {
+        n += message.letter == 'N';
+        e += message.letter == 'E';
+        t += message.letter == 'T';
+        c += message.letter == 'C';
+    }
+    std::cerr << "voskar-virtual-module: received N " << n << ", E " << e << ", T " << t << ", C " << c << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "voskar-virtual-module: " << error << "\n(--help lists the options)\n";
+        return 2;
+    }
+    if (options->help) {
+        PrintHelp(std::cout);
+        return 0;
+    }
+
+    ModuleEmulator module(options->module);
+    if (options->loadFile) {
+        const auto outcome = LoadConfigFile(*options->loadFile, *options->loadFile, module.Memory());
+        if (outcome.status != LoadStatus::Loaded) {
+            std::cerr << "voskar-virtual-module: " << *options->loadFile << ": "
+                      << (outcome.message.empty() ? "no configuration data" : outcome.message) << '\n';
+            return 1;
+        }
+    }
+
+    sigset_t waitMask;
+    if (!PrepareSignals(waitMask)) {
+        std::cerr << "voskar-virtual-module: cannot set up signals: " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    auto pty = PseudoTerminal::Open(error);
+    if (!pty) {
+        std::cerr << "voskar-virtual-module: " << error << '\n';
+        return 1;
+    }
+    std::optional<DeviceLink> link;
+    if (options->linkPath) {
+        link.emplace(*options->linkPath, pty->DevicePath());
+        if (!link->Create(error)) {
+            std::cerr << "voskar-virtual-module: " << error << '\n';
+            return 1;
+        }
+    }
+    std::cout << pty->DevicePath() << std::endl;
+
+    Run(*pty, module, *options, waitMask);
+
+    int status = 0;
+    PrintCounts(module.Recorded());
+    if (options->recordFile && !WriteRecord(*options->recordFile, module.Recorded())) {
+        std::cerr << "voskar-virtual-module: cannot write " << *options->recordFile << '\n';
+        status = 1;
+    }
+    if (options->saveFile) {
+        const auto outcome = SaveConfigFile(*options->saveFile, *options->saveFile, module.Memory());
+        if (!outcome.ok) {
+            std::cerr << "voskar-virtual-module: " << outcome.message << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}

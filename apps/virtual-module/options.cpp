@@ -1,0 +1,235 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ostream>
+
+namespace voskar::vm {
+
+namespace {
+
+// A number in decimal or with 0x in hexadecimal, within [low, high].
+std::optional<long> ParseNumber(const std::string& text, long low, long high)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 0);
+    if (errno != 0 || end != text.c_str() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            return parts;
+        }
+        start = comma + 1;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> ParseByteList(const std::string& text, std::size_t count)
+{
+    const auto parts = SplitCommas(text);
+    if (parts.size() != count) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (const auto& part : parts) {
+        const auto value = ParseNumber(part, 0, 255);
+        if (!value) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(*value));
+    }
+    return bytes;
+}
+
+std::optional<std::set<char>> ParseKinds(const std::string& text)
+{
+    static constexpr std::string_view known = "GMRWSP";
+    std::set<char> kinds;
+    for (const char c : text) {
+        if (c == ',') {
+            continue;
+        }
+        if (known.find(c) == std::string_view::npos) {
+            return std::nullopt;
+        }
+        kinds.insert(c);
+    }
+    if (kinds.empty()) {
+        return std::nullopt;
+    }
+    return kinds;
+}
+
+}  // namespace
+
+void PrintHelp(std::ostream& out)
+{
+    out << "Usage: voskar-virtual-module [OPTIONS]\n"
+           "\n"
+           "A stand-in Voskar module on a pseudo-terminal. The first line it prints is the\n"
+           "device to open; it answers every request as a module would until SIGINT or SIGTERM.\n"
+           "\n"
+           "Device:\n"
+           "  --link PATH            also make PATH a symbolic link to the device (removed on exit)\n"
+           "\n"
+           "Memory (addresses 0..888; reads beyond answer 0):\n"
+           "  --load FILE            fill the memory from a configuration file (default: all zero)\n"
+           "  --save FILE            write the memory to a configuration file on exit\n"
+           "\n"
+           "Answers:\n"
+           "  --version BYTE         version byte of the identify reply (default 0x24, that is 2.4)\n"
+           "  --suffix CHAR          suffix character: the long identify form (default: short form)\n"
+           "  --capacity N           route capacity, 0..255 (default 64)\n"
+           "  --inputs S,BL,BH,T     status reply: sensors, buttons low, buttons high, detectors\n"
+           "  --partner A,B,SPEED    partner reply: signals asked about (0..15) and the answer (0..3)\n"
+           "\n"
+           "Faults on demand. KINDS are request letters G M R W S, and P for partner frames.\n"
+           "A request that gets no reply is ignored as if it were lost on the line.\n"
+           "  --mute KINDS           never answer these requests\n"
+           "  --mute-address A:N     leave the first N reads or writes of address A unanswered\n"
+           "                         (may be given more than once)\n"
+           "  --silent-after N       answer the first N requests, then nothing more\n"
+           "  --wrong KINDS          answer malformed: the closing '*' becomes '#', a write gets \"N*\"\n"
+           "                         (the write is still carried out)\n"
+           "  --flood-after N        answer request N+1 with a flood of junk instead of its reply\n"
+           "  --flood-bytes N        size of that flood (default 150)\n"
+           "  --delay-ms N           send every reply N milliseconds late\n"
+           "\n"
+           "Manual commands (@N @E @T) and end messages (@C) get no reply; each is logged on\n"
+           "stderr and counted.\n"
+           "  --record FILE          on exit, write them to FILE, one message a line in hexadecimal\n"
+           "\n"
+           "  -v, --verbose          log every request and reply in hexadecimal on stderr\n"
+           "  -h, --help             this text\n"
+           "\n"
+           "Numbers may be decimal or 0x hexadecimal.\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error)
+{
+    Options options;
+    auto& module = options.module;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "-v" || arg == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument '" + arg + "'";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        auto bad = [&]() {
+            error = "bad value for " + arg + ": '" + value + "'";
+            return std::nullopt;
+        };
+        if (arg == "--link") {
+            options.linkPath = value;
+        } else if (arg == "--load") {
+            options.loadFile = value;
+        } else if (arg == "--save") {
+            options.saveFile = value;
+        } else if (arg == "--record") {
+            options.recordFile = value;
+        } else if (arg == "--version") {
+            const auto v = ParseNumber(value, 0, 255);
+            if (!v) {
+                return bad();
+            }
+            module.version = static_cast<std::uint8_t>(*v);
+        } else if (arg == "--suffix") {
+            if (value.size() != 1) {
+                return bad();
+            }
+            module.suffix = static_cast<std::uint8_t>(value[0]);
+        } else if (arg == "--capacity") {
+            const auto v = ParseNumber(value, 0, 255);
+            if (!v) {
+                return bad();
+            }
+            module.capacity = static_cast<std::uint8_t>(*v);
+        } else if (arg == "--inputs") {
+            const auto bytes = ParseByteList(value, 4);
+            if (!bytes) {
+                return bad();
+            }
+            module.sensors = (*bytes)[0];
+            module.buttonsLow = (*bytes)[1];
+            module.buttonsHigh = (*bytes)[2];
+            module.detectors = (*bytes)[3];
+        } else if (arg == "--partner") {
+            const auto bytes = ParseByteList(value, 3);
+            if (!bytes || (*bytes)[0] > 15 || (*bytes)[1] > 15 || (*bytes)[2] > 3) {
+                return bad();
+            }
+            module.partnerReqA = (*bytes)[0];
+            module.partnerReqB = (*bytes)[1];
+            module.partnerSpeed = (*bytes)[2];
+        } else if (arg == "--mute" || arg == "--wrong") {
+            const auto kinds = ParseKinds(value);
+            if (!kinds) {
+                return bad();
+            }
+            (arg == "--mute" ? module.mute : module.wrong).insert(kinds->begin(), kinds->end());
+        } else if (arg == "--mute-address") {
+            const std::size_t colon = value.find(':');
+            if (colon == std::string::npos) {
+                return bad();
+            }
+            const auto address = ParseNumber(value.substr(0, colon), 0, 65535);
+            const auto count = ParseNumber(value.substr(colon + 1), 0, 1000000);
+            if (!address || !count) {
+                return bad();
+            }
+            module.muteAddress[static_cast<int>(*address)] = static_cast<int>(*count);
+        } else if (arg == "--silent-after") {
+            const auto v = ParseNumber(value, 0, 1000000000);
+            if (!v) {
+                return bad();
+            }
+            module.silentAfter = *v;
+        } else if (arg == "--flood-after") {
+            const auto v = ParseNumber(value, 0, 1000000000);
+            if (!v) {
+                return bad();
+            }
+            module.floodAfter = *v;
+        } else if (arg == "--flood-bytes") {
+            const auto v = ParseNumber(value, 1, 65536);
+            if (!v) {
+                return bad();
+            }
+            module.floodBytes = static_cast<int>(*v);
+        } else if (arg == "--delay-ms") {
+            const auto v = ParseNumber(value, 0, 60000);
+            if (!v) {
+                return bad();
+            }
+            options.delayMs = static_cast<int>(*v);
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace voskar::vm

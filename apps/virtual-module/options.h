@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "module.h"
+
+namespace voskar::vm {
+
+struct Options {
+    ModuleSettings module;
+    std::optional<std::string> linkPath;
+    std::optional<std::string> loadFile;
+    std::optional<std::string> saveFile;
+    std::optional<std::string> recordFile;
+    int delayMs = 0;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Parses the command line (without the program name). On a mistake returns nothing and says why
+// in error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+void PrintHelp(std::ostream& out);
+
+}  // namespace voskar::vm

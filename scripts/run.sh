@@ -1,8 +1,55 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows the sample configuration's route overview.
+# Installs what is missing, builds, and starts voskar-cfg against voskar-virtual-module, a
+# stand-in module on a pseudo-terminal loaded with examples/stanice-zapad.txt. The settings live
+# in a throwaway folder, so the user's own stay untouched. The module stops when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
 scripts/install-deps.sh
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+  echo "Run the tool in a virtual X server instead:  xvfb-run -a scripts/run.sh" >&2
+  exit 1
+fi
+
 scripts/build.sh
 build_dir=${VOSKAR_BUILD_DIR:-build}
-"$build_dir/bin/voskar-cli" show examples/stanice-zapad.txt
+
+work=$(mktemp -d)
+module_pid=
+cleanup() {
+  if [ -n "$module_pid" ]; then
+    kill "$module_pid" 2>/dev/null || true
+    wait "$module_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+"$build_dir/bin/voskar-virtual-module" --load examples/stanice-zapad.txt --link "$work/voskar-tty" \
+  >"$work/module.out" 2>"$work/module.log" &
+module_pid=$!
+
+# The module prints its device as its first line once it is ready.
+device=
+for _ in $(seq 1 100); do
+  device=$(head -n 1 "$work/module.out" 2>/dev/null || true)
+  [ -n "$device" ] && break
+  if ! kill -0 "$module_pid" 2>/dev/null; then
+    break
+  fi
+  sleep 0.05
+done
+if [ -z "$device" ]; then
+  echo "run.sh: voskar-virtual-module did not start:" >&2
+  cat "$work/module.log" >&2
+  exit 1
+fi
+
+mkdir -p "$work/config"
+printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s\n' "$device" >"$work/config/voskarCFG.ini"
+echo "voskar-virtual-module is COM1 ($device, also $work/voskar-tty)"
+
+XDG_CONFIG_HOME="$work/config" "$build_dir/bin/voskar-cfg"

@@ -49,7 +49,7 @@ constexpr int CellTextPadding = 7;  // the cell's margins around its text
 
 // The widest text of each column for the routes most stations have.
 constexpr std::array<const char*, OverviewColumnCount> WidestCommonCell{
-    "64", "TL 15", "TL 15", "O", "O", "O", "O", "O", "O", "O", "O", "N9:volno", "N9:volno", "L:N15",
+    "64", "TL 15", "TL 15", "O", "O", "O", "O", "O", "O", "O", "O", "N12:volno", "N12:volno", "L:N15",
     "1111**** 11******", "ANO ", "R:d8", "/R:s8", "C P:7<"};
 
 // Nineteen columns of short codes share 768 pixels: a semi-condensed face keeps them legible.

@@ -1,0 +1,192 @@
+// Start-up figures of voskar-cfg: builds the same objects as the program's main(), shows the main
+// window, and prints the time until the window was painted, the time RefreshRouteTable takes, and
+// the peak memory. Run by bench/gui_startup.sh.
+//
+//   voskar-gui-startup-bench [--launched-ns NS]
+//
+// NS is the CLOCK_REALTIME time in nanoseconds at which the caller launched the program, so that
+// loading the program and its libraries counts too.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "app_settings.h"
+#include "engine_events.h"
+#include "live_state.h"
+#include "message_presenter.h"
+#include "qt_serial_line.h"
+#include "transfer_engine.h"
+#include "voskarMain.h"
+#include "vsk_var1.h"
+
+namespace {
+
+constexpr int RefreshRounds = 400;
+
+// The start-up warning of a missing port would wait for a click; here it is only printed.
+class PrintingPresenter final : public voskar::MessagePresenter {
+public:
+    void Show(QWidget*, voskar::MessageKind, const QString& text, const QString&) override
+    {
+        std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
+    }
+};
+
+// Notes when the grid is first painted after the window was shown.
+class FirstPaint final : public QObject {
+public:
+    std::optional<qint64> shownNs;
+    const QElapsedTimer* clock = nullptr;
+    QEventLoop* loop = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !shownNs) {
+            shownNs = clock->nsecsElapsed();
+            QTimer::singleShot(0, loop, &QEventLoop::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+qint64 RealtimeNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+double PeakMemoryMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;  // kB
+        }
+    }
+    return -1;
+}
+
+// Sixty-four routes that differ from the empty ones in every column.
+voskar::RouteTable FullRoutes()
+{
+    voskar::RouteTable routes{};
+    for (int n = 0; n < voskar::RouteCount; ++n) {
+        voskar::TRouteDef& route = routes[n];
+        route.ButtonFrom = n % 14 + 1;
+        route.ButtonTo = (n + 5) % 14 + 1;
+        route.SwitchPos = {1, 2, 1, 2, 0, 1, 2, 1};
+        route.Signal1 = n % 15 + 1;
+        route.Signal1Code = n % 4;
+        route.Signal2 = (n + 3) % 15 + 1;
+        route.Signal2Code = (n + 1) % 4;
+        route.Signal1Repeat = n % 2 == 0;
+        route.NextSignal = n % 33;
+        route.RelayMask = (n * 2654435761U) & 0xFFFF;
+        route.DetectorMask = n + 1;
+        route.AutoCancelSignal = true;
+        route.SignalCancelSensor = n % 32;
+        route.AutoCancelRoute = true;
+        route.RouteCancelSensor = (n + 7) % 32;
+        route.TrainEnabled = true;
+        route.ShuntEnabled = n % 3 == 0;
+        route.Track = n % 8;
+        route.EntryDirection = n % 2 == 1;
+    }
+    return routes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    const qint64 mainRealtimeNs = RealtimeNs();
+    std::optional<qint64> launchedNs;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--launched-ns") == 0) {
+            launchedNs = std::strtoll(argv[i + 1], nullptr, 10);
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
+
+    // The objects of the program, in the order its main() makes them.
+    voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
+    voskar::ConfigData config;
+    voskar::QtSerialLine line;
+    voskar::LiveState live;
+    voskar::EngineEvents events;
+    voskar::TransferEngine engine(config, line, live, events);
+    PrintingPresenter presenter;
+    voskar::MainFormOptions options;
+    options.Presenter = &presenter;
+    voskar::TMainForm1 mainForm({settings, config, line, live, events, engine}, options);
+
+    auto* table = mainForm.findChild<QTableView*>(QStringLiteral("Table1"));
+    // A loop of its own: QApplication::quit() would close the window.
+    QEventLoop untilPainted;
+    FirstPaint firstPaint;
+    firstPaint.clock = &sinceMain;
+    firstPaint.loop = &untilPainted;
+    table->viewport()->installEventFilter(&firstPaint);
+    mainForm.show();
+    QTimer::singleShot(10000, &untilPainted, &QEventLoop::quit);  // a platform that never paints
+    untilPainted.exec();
+    table->viewport()->removeEventFilter(&firstPaint);
+
+    // RefreshRouteTable, alternating between full and empty routes so that every cell changes.
+    const voskar::RouteTable full = FullRoutes();
+    const voskar::RouteTable empty{};
+    qint64 refreshTotal = 0;
+    qint64 refreshMax = 0;
+    qint64 paintedTotal = 0;
+    QElapsedTimer clock;
+    for (int round = 0; round < RefreshRounds; ++round) {
+        config.Routes = round % 2 == 0 ? full : empty;
+        clock.start();
+        mainForm.RefreshRouteTable();
+        const qint64 refresh = clock.nsecsElapsed();
+        table->viewport()->repaint();
+        paintedTotal += clock.nsecsElapsed();
+        refreshTotal += refresh;
+        refreshMax = std::max(refreshMax, refresh);
+    }
+
+    const QString platform = QGuiApplication::platformName();
+    if (firstPaint.shownNs) {
+        const double mainToShownMs = *firstPaint.shownNs / 1e6;
+        if (launchedNs) {
+            const double launchToMainMs = (mainRealtimeNs - *launchedNs) / 1e6;
+            std::printf("window shown        %8.1f ms after launch (%.1f ms to main(), %.1f ms from main())   target 500 ms\n",
+                        launchToMainMs + mainToShownMs, launchToMainMs, mainToShownMs);
+        } else {
+            std::printf("window shown        %8.1f ms after main()   target 500 ms\n", mainToShownMs);
+        }
+    } else {
+        std::printf("window shown        never painted within 10 s (platform %s)\n", qPrintable(platform));
+    }
+    std::printf("RefreshRouteTable   %8.3f ms mean, %.3f ms max over %d refreshes   target 5 ms\n",
+                refreshTotal / 1e6 / RefreshRounds, refreshMax / 1e6, RefreshRounds);
+    std::printf("  with the repaint  %8.3f ms mean\n", paintedTotal / 1e6 / RefreshRounds);
+    std::printf("peak memory (VmHWM) %8.1f MiB   target 80 MB   (platform %s)\n", PeakMemoryMiB(),
+                qPrintable(platform));
+    return 0;
+}

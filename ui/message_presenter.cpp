@@ -1,8 +1,16 @@
 #include "message_presenter.h"
 
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace voskar {
+
+namespace {
+constexpr int MaxDetailWidth = 640;
+}  // namespace
 
 QString MessageTitle(MessageKind kind)
 {
@@ -32,6 +40,17 @@ void BoxPresenter::Show(QWidget* parent, MessageKind kind, const QString& text, 
     box.setTextFormat(Qt::PlainText);
     if (!detail.isEmpty()) {
         box.setDetailedText(detail);
+        // The detail is a list of lines; wrapped, it would be hard to read.
+        if (auto* lines = box.findChild<QTextEdit*>()) {
+            lines->setLineWrapMode(QTextEdit::NoWrap);
+            int widest = 0;
+            for (const QString& line : detail.split(QLatin1Char('\n'))) {
+                widest = std::max(widest, lines->fontMetrics().horizontalAdvance(line));
+            }
+            const int frame = 2 * lines->frameWidth() + lines->verticalScrollBar()->sizeHint().width() +
+                              2 * static_cast<int>(lines->document()->documentMargin());
+            lines->setMinimumWidth(std::min(widest + frame, MaxDetailWidth));
+        }
     }
     box.exec();
 }

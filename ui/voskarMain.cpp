@@ -462,12 +462,12 @@ QString TMainForm1::VerifyDifferencesText() const
     }
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(differences.size()) + 1);
-    lines << QStringLiteral("Rozdílné bajty (adresa, bajt v modulu a bajt v datech programu, hexadecimálně):");
+    lines << QStringLiteral("Adresa: bajt v modulu, bajt v datech programu (hexadecimálně)");
     for (const VerifyDifference& d : differences) {
         QString line =
             QStringLiteral("%1: modul %2, data %3").arg(Hex(d.address, 4), Hex(d.module, 2), Hex(d.image, 2));
         if (d.address < PeripheralBlockSize) {
-            line += QStringLiteral(" (konfigurace periferií)");
+            line += QStringLiteral(" (periferie)");
         } else if (d.address <= ConfigLastAddress) {
             line += QStringLiteral(" (cesta %1)").arg((d.address - RouteRegionStart) / RouteSlotSize + 1);
         }

@@ -185,7 +185,7 @@ void ModuleFlowsTest::verifyNamesTheDifferences()
     QCOMPARE(shown.Text, QStringLiteral("Data v modulu jsou rozdílná !"));
     const QStringList lines = shown.Detail.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);  // what the lines mean, then one line per address
-    QCOMPARE(lines[1], QStringLiteral("0005: modul 24, data EE (konfigurace periferií)"));
+    QCOMPARE(lines[1], QStringLiteral("0005: modul 24, data EE (periferie)"));
     const auto hex = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
     QCOMPARE(lines[2], QStringLiteral("0060: modul %1, data %2 (cesta 5)").arg(hex(moduleByte), hex(changedByte)));
 }

@@ -7,8 +7,8 @@ namespace voskar {
 
 namespace {
 
-const QString OptionsPortKey = QStringLiteral("Options/COMserial");
-const QString OptionsDeveloperKey = QStringLiteral("Options/Developer");
+constexpr auto OptionsPortKey = "Options/COMserial";
+constexpr auto OptionsDeveloperKey = "Options/Developer";
 constexpr int DefaultComPortNumber = 1;
 
 QString PortsKey(int portNumber)
@@ -29,7 +29,7 @@ int AppSettings::ReadComPortNumber() const
 {
     const QSettings settings(filePath_, QSettings::IniFormat);
     bool ok = false;
-    const int value = settings.value(OptionsPortKey).toInt(&ok);
+    const int value = settings.value(QLatin1String(OptionsPortKey)).toInt(&ok);
     // Any non-zero number is taken as it is, even one the port dialog would not offer.
     return ok && value != 0 ? value : DefaultComPortNumber;
 }
@@ -38,7 +38,7 @@ bool AppSettings::ReadDeveloperMode() const
 {
     const QSettings settings(filePath_, QSettings::IniFormat);
     bool ok = false;
-    const int value = settings.value(OptionsDeveloperKey).toInt(&ok);
+    const int value = settings.value(QLatin1String(OptionsDeveloperKey)).toInt(&ok);
     return ok && value != 0;
 }
 
@@ -46,7 +46,7 @@ void AppSettings::WriteComPortNumber(int portNumber)
 {
     // QSettings rewrites the whole file, keeping the keys and sections it read.
     QSettings settings(filePath_, QSettings::IniFormat);
-    settings.setValue(OptionsPortKey, portNumber);
+    settings.setValue(QLatin1String(OptionsPortKey), portNumber);
     settings.sync();
 }
 

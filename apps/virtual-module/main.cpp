@@ -4,6 +4,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -119,9 +120,20 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
         }
         if (ready > 0 && FD_ISSET(fd, &readable)) {
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                // Cannot happen while the device is held open here; stop rather than spin.
+                std::cerr << "voskar-virtual-module: read: " << std::strerror(errno) << '\n';
+                return;
+            }
             if (n > 0) {
                 const auto now = Clock::now();
-                for (auto& exchange : module.Feed(buffer.data(), static_cast<std::size_t>(n))) {
+                const long droppedBefore = module.DroppedBytes();
+                auto exchanges = module.Feed(buffer.data(), static_cast<std::size_t>(n));
+                if (options.verbose && module.DroppedBytes() != droppedBefore) {
+                    std::cerr << Stamp(start) << "dropped " << module.DroppedBytes() - droppedBefore
+                              << " byte(s) outside a request\n";
+                }
+                for (auto& exchange : exchanges) {
                     if (options.verbose) {
                         std::cerr << Stamp(start) << "<- " << HexBytes(exchange.request);
                         if (!exchange.reply.empty()) {

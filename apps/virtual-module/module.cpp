@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "protocol.h"
 

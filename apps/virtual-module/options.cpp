@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
+#include <string_view>
 
 namespace voskar::vm {
 

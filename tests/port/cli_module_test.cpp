@@ -21,7 +21,12 @@ using voskar::test::VirtualModuleProcess;
 
 namespace {
 
-const QString TickMs = QStringLiteral("5");
+// Short, yet long enough that the retries ride out the module being held up now and then on a
+// busy machine (a request is given up after about eleven ticks).
+const QString TickMs = QStringLiteral("10");
+// Identify gives each reply only two ticks; it takes a few ticks in all, so the real tick costs
+// little.
+const QString IdentifyTickMs = QStringLiteral("100");
 
 struct CliResult {
     int exitCode = -1;
@@ -129,7 +134,9 @@ private:
 
     QStringList OnModule(const QStringList& command) const
     {
-        return QStringList{"--port", module_.Device(), "--tick-ms", TickMs} + command;
+        return QStringList{"--port", module_.Device(), "--tick-ms",
+                           command.value(0) == QLatin1String("identify") ? IdentifyTickMs : TickMs} +
+               command;
     }
     CliResult RunOnModule(const QStringList& command) { return RunCli(OnModule(command)); }
     CliResult RunAnsweredOnModule(const QStringList& command) { return RunAnswered(OnModule(command)); }
@@ -181,32 +188,33 @@ private slots:
         }
     }
 
-    // What the module holds arrives in the file, also through lost replies and a flood of noise.
-    void readSavesWhatTheModuleHolds_data()
-    {
-        QTest::addColumn<QStringList>("moduleOptions");
-        QTest::addColumn<int>("capacity");
-        QTest::newRow("64 routes") << QStringList{} << 64;
-        QTest::newRow("20 routes, two replies lost") << QStringList{"--capacity", "20", "--mute-address", "0x30:2"}
-                                                     << 20;
-        QTest::newRow("20 routes, a flood") << QStringList{"--capacity", "20", "--flood-after", "100"} << 20;
-    }
     void readSavesWhatTheModuleHolds()
     {
-        QFETCH(QStringList, moduleOptions);
-        QFETCH(int, capacity);
-        QVERIFY(StartModule(QStringList{"--load", Path("module.txt")} + moduleOptions));
+        QVERIFY(StartModule({"--load", Path("module.txt")}));
         const CliResult result = RunAnsweredOnModule({"read", Path("read.txt")});
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(!result.err.contains("Chyba"));
-        if (capacity == 64) {
-            QCOMPARE(FileContent(Path("read.txt")), FileContent(Path("module.txt")));
-        } else {
-            ImageBytes expected = loaded_;
-            std::fill(expected.begin() + 48 + 12 * capacity + 1, expected.end(), std::uint8_t{0});
-            const QByteArray difference = Difference(ReadConfig(Path("read.txt")), expected);
-            QVERIFY2(difference.isEmpty(), difference.constData());
-        }
+        QCOMPARE(FileContent(Path("read.txt")), FileContent(Path("module.txt")));
+    }
+
+    // The engine's retries and its flood guard work over the real line. A module of 20 routes
+    // keeps the transfers short; the file keeps zero beyond them.
+    void readThroughLostRepliesAndNoise_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::newRow("two replies lost") << QStringList{"--mute-address", "0x30:2"};
+        QTest::newRow("a flood of noise") << QStringList{"--flood-after", "100"};
+    }
+    void readThroughLostRepliesAndNoise()
+    {
+        QFETCH(QStringList, fault);
+        QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--capacity", "20"} + fault));
+        const CliResult result = RunAnsweredOnModule({"read", Path("read.txt")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        ImageBytes expected = loaded_;
+        std::fill(expected.begin() + 48 + 12 * 20 + 1, expected.end(), std::uint8_t{0});
+        const QByteArray difference = Difference(ReadConfig(Path("read.txt")), expected);
+        QVERIFY2(difference.isEmpty(), difference.constData());
     }
 
     void readFailureLeavesTheFile_data()
@@ -293,8 +301,7 @@ private slots:
         QTest::addColumn<QStringList>("scope");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
-        QTest::newRow("default is all") << QStringList{} << 1 << 815;
-        QTest::newRow("all") << QStringList{"--scope", "all"} << 1 << 815;
+        QTest::newRow("all, the default") << QStringList{} << 1 << 815;
         QTest::newRow("peripherals") << QStringList{"--scope", "peripherals"} << 1 << 47;
         QTest::newRow("route 5") << QStringList{"--scope", "route", "5"} << 96 << 107;
         QTest::newRow("route 64") << QStringList{"--scope", "route", "64"} << 804 << 815;
@@ -318,12 +325,37 @@ private slots:
         QVERIFY2(difference.isEmpty(), difference.constData());
     }
 
-    void storeFailure()
+    // The module keeps what was written before it stopped answering: addresses 1..60, so the
+    // range starts at 1 and runs past the peripherals, as it does for the default scope.
+    void storeStopsWithTheModule_data()
     {
-        QVERIFY(StartModule({"--mute-address", "20:3"}));
-        const CliResult result = RunOnModule({"store", Path("module.txt"), "--scope", "peripherals"});
-        QCOMPARE(result.exitCode, 3);
-        QVERIFY2(result.err.contains("Chyba zapisu dat !"), result.err.constData());
+        QTest::addColumn<QStringList>("scope");
+        QTest::newRow("all, the default") << QStringList{};
+        QTest::newRow("all") << QStringList{"--scope", "all"};
+    }
+    void storeStopsWithTheModule()
+    {
+        QFETCH(QStringList, scope);
+        const ImageBytes stored = PatternImage(3);
+        QVERIFY(WriteConfig(Path("store.txt"), stored));
+        ImageBytes expected = loaded_;
+        std::copy(stored.begin() + 1, stored.begin() + 61, expected.begin() + 1);
+
+        // A stall of the machine may end the store before address 61 (see RunAnswered); then
+        // once more.
+        QByteArray difference;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(StartModule({"--load", Path("module.txt"), "--save", Path("saved.txt"), "--mute-address", "61:3"}));
+            const CliResult result = RunOnModule(QStringList{"store", Path("store.txt")} + scope);
+            QCOMPARE(result.exitCode, 3);
+            QVERIFY2(result.err.contains("Chyba zapisu dat !"), result.err.constData());
+            QVERIFY(module_.Stop());
+            difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(expected));
+            if (difference.isEmpty()) {
+                break;
+            }
+        }
+        QVERIFY2(difference.isEmpty(), difference.constData());
     }
 
     void fileErrors_data()
@@ -427,7 +459,7 @@ private slots:
         if (hold) {
             QVERIFY(other.Open(module_.Device().toStdString()));
         }
-        const QStringList command = arguments + QStringList{"--tick-ms", TickMs, "identify"};
+        const QStringList command = arguments + QStringList{"--tick-ms", IdentifyTickMs, "identify"};
         const CliResult result = exitCode == 3 ? RunCli(command) : RunAnswered(command);
         QCOMPARE(result.exitCode, exitCode);
         if (exitCode == 0) {

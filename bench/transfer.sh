@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Reads, verifies and stores 64 routes against voskar-virtual-module at the real 100 ms tick, and
+# prints for each: the engine ticks used, the wall time and its ratio to 817 x 100 ms (one byte per
+# tick), and voskar-cli's CPU time. Targets: ratio at most 1.01, CPU at most 0.5 % of the wall time.
+# It prints figures and fails on nothing but a failed transfer. Takes about 4.5 minutes.
+#
+# Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${VOSKAR_BUILD_DIR:-build}
+cli="$build_dir/bin/voskar-cli"
+module="$build_dir/bin/voskar-virtual-module"
+sample=examples/stanice-zapad.txt
+tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
+for program in "$cli" "$module"; do
+  if [ ! -x "$program" ]; then
+    echo "transfer.sh: $program is missing; build the project first." >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+module_pid=
+cleanup() {
+  if [ -n "$module_pid" ]; then
+    kill "$module_pid" 2>/dev/null || true
+    wait "$module_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+load=()
+[ -f "$sample" ] && load=(--load "$sample")
+"$module" "${load[@]}" >"$work/module.out" 2>"$work/module.log" &
+module_pid=$!
+device=
+for _ in $(seq 1 100); do
+  device=$(head -n 1 "$work/module.out" 2>/dev/null || true)
+  [ -n "$device" ] && break
+  kill -0 "$module_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$device" ]; then
+  echo "transfer.sh: voskar-virtual-module did not start:" >&2
+  cat "$work/module.log" >&2
+  exit 1
+fi
+
+# The settings folder is a throwaway one; the port is named outright anyway.
+export XDG_CONFIG_HOME="$work/config"
+ideal=$(awk -v t="$tick_ms" 'BEGIN { printf "%.3f", 817 * t / 1000 }')
+echo "voskar-cli against voskar-virtual-module ($device), tick $tick_ms ms, 64 routes"
+echo "ideal: 817 ticks x $tick_ms ms = $ideal s"
+echo
+printf '%-8s %7s %10s %8s %9s %9s\n' command ticks "wall [s]" "/ ideal" "CPU [s]" "CPU/wall"
+
+# run NAME ARGS...: one command, timed by bash (wall, and the user and system CPU of the child).
+run() {
+  local name=$1
+  shift
+  local TIMEFORMAT='%R %U %S'
+  local status=0
+  { time "$cli" --port "$device" --tick-ms "$tick_ms" "$@" --ticks >"$work/$name.out" 2>"$work/$name.err"; } \
+    2>"$work/$name.time" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "transfer.sh: $name failed with status $status:" >&2
+    cat "$work/$name.out" "$work/$name.err" >&2
+    exit 1
+  fi
+  local ticks
+  ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
+  read -r wall user sys <"$work/$name.time"
+  awk -v n="$name" -v k="$ticks" -v w="$wall" -v u="$user" -v s="$sys" -v i="$ideal" 'BEGIN {
+    printf "%-8s %7d %10.2f %8.4f %9.3f %8.3f%%\n", n, k, w, w / i, u + s, 100 * (u + s) / w }'
+}
+
+run read read "$work/read.txt"
+run verify verify "$work/read.txt"
+run store store "$work/read.txt" --scope all

@@ -7,14 +7,14 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+scripts/build.sh
+build_dir=${VOSKAR_BUILD_DIR:-build}
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
   echo "Run the tool in a virtual X server instead:  xvfb-run -a scripts/run.sh" >&2
   exit 1
 fi
-
-scripts/build.sh
-build_dir=${VOSKAR_BUILD_DIR:-build}
 
 work=$(mktemp -d)
 module_pid=
@@ -47,7 +47,6 @@ if [ -z "$device" ]; then
   cat "$work/module.log" >&2
   exit 1
 fi
-
 mkdir -p "$work/config"
 printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s\n' "$device" >"$work/config/voskarCFG.ini"
 echo "voskar-virtual-module is COM1 ($device, also $work/voskar-tty)"

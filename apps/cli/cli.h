@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace voskar {
+struct ConfigData;
+}
+
 namespace voskar::cli {
 
 enum ExitCode : int {
@@ -31,5 +35,12 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
                      char** argv);
 
 void PrintUsage(std::ostream& err);
+
+// Reports a wrong command line on err, with the usage text; returns ExitUsage.
+int UsageError(std::ostream& err, const std::string& reason);
+
+// Loads name into config as the tool's load command does. On failure it prints the tool's message
+// on err (naming the file where the message itself does not) and returns false.
+bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err);
 
 }  // namespace voskar::cli

@@ -13,8 +13,6 @@
 
 namespace voskar::cli {
 
-namespace {
-
 // The GUI stays silent when a file stops before its data; a command line has to say why nothing
 // happened.
 constexpr const char* NoDataText = "Soubor neobsahuje žádná data: ";
@@ -26,8 +24,7 @@ int UsageError(std::ostream& err, const std::string& reason)
     return ExitUsage;
 }
 
-// Loads name into config; on failure prints the tool's message and returns false.
-bool Load(const std::string& name, ConfigData& config, std::ostream& err)
+bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err)
 {
     const LoadOutcome outcome = LoadConfigFile(name, name, config);
     switch (outcome.status) {
@@ -48,6 +45,9 @@ bool Load(const std::string& name, ConfigData& config, std::ostream& err)
     err << outcome.message << "\n";
     return false;
 }
+
+namespace {
+
 
 void PrintOverview(const ConfigData& config, std::ostream& out)
 {
@@ -113,7 +113,7 @@ int RunShow(const Args& args, std::ostream& out, std::ostream& err)
         return UsageError(err, "show needs exactly one FILE");
     }
     ConfigData config;
-    if (!Load(files[0], config, err)) {
+    if (!LoadForCommand(files[0], config, err)) {
         return ExitFile;
     }
     if (peripherals) {
@@ -136,7 +136,7 @@ int RunConvert(const Args& args, std::ostream& /*out*/, std::ostream& err)
         return UsageError(err, "convert needs IN and OUT");
     }
     ConfigData config;
-    if (!Load(args[0], config, err)) {
+    if (!LoadForCommand(args[0], config, err)) {
         return ExitFile;
     }
     const SaveOutcome saved = SaveConfigFile(args[1], args[1], config);

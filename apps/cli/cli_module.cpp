@@ -27,8 +27,6 @@ namespace voskar::cli {
 
 namespace {
 
-// The file commands' words for a file that stops before its data.
-constexpr const char* NoDataText = "Soubor neobsahuje žádná data: ";
 // The main window stays silent when identify gets no answer; a command line has to say why it
 // failed.
 constexpr const char* NoAnswerText = "Modul neodpovídá !";
@@ -42,13 +40,6 @@ struct CommandLine {
     int route = 0;
     bool ticks = false;  // print the number of engine ticks used
 };
-
-int UsageError(const std::string& reason)
-{
-    std::cerr << "voskar-cli: " << reason << "\n";
-    PrintUsage(std::cerr);
-    return ExitUsage;
-}
 
 std::optional<int> ParseRouteNumber(const std::string& text)
 {
@@ -105,28 +96,6 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
         line.file = files[0];
     }
     return line;
-}
-
-// As the file commands do: the tool's message, and which file when the message names none.
-bool LoadFile(const std::string& name, ConfigData& config)
-{
-    const LoadOutcome outcome = LoadConfigFile(name, name, config);
-    switch (outcome.status) {
-    case LoadStatus::Loaded:
-        return true;
-    case LoadStatus::NoData:
-        std::cerr << NoDataText << name << "\n";
-        return false;
-    case LoadStatus::FormatError:
-        std::cerr << outcome.message << " " << name << "\n";
-        return false;
-    case LoadStatus::CannotOpen:
-    case LoadStatus::UnknownFormat:
-    case LoadStatus::ReadError:
-        break;
-    }
-    std::cerr << outcome.message << "\n";
-    return false;
 }
 
 // --port COMn (or no --port) goes through the settings file's mapping; anything else is a device.
@@ -258,11 +227,11 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     std::string error;
     const auto line = ParseCommandLine(command, args, error);
     if (!line) {
-        return UsageError(error);
+        return UsageError(std::cerr, error);
     }
 
     ConfigData config;  // all zero: a read fills what the module holds, nothing else
-    if ((command == "verify" || command == "store") && !LoadFile(line->file, config)) {
+    if ((command == "verify" || command == "store") && !LoadForCommand(line->file, config, std::cerr)) {
         return ExitFile;
     }
 

@@ -27,6 +27,7 @@ void PrintUsage(std::ostream& err)
            "Options:\n"
            "  --port DEVICE|COMn        the port (default: COMserial of voskarCFG.ini)\n"
            "  --tick-ms N               engine tick in milliseconds (default 100; a real module needs 100)\n"
+           "  --ticks                   (after a module command) print the engine ticks used\n"
            "\n"
            "Exit status: 0 done, 1 verify found differences, 2 wrong usage, 3 module failure,\n"
            "4 file could not be loaded or saved.\n";

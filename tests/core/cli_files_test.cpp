@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config_file.h"
+#include "file_helpers.h"
 #include "route_slots.h"
 
 namespace voskar {
@@ -18,19 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test_files::ReadAll;
+using test_files::WriteAll;
 
 std::string Quoted(const std::string& text)
 {

@@ -19,8 +19,12 @@ using namespace voskar::test;
 
 namespace {
 
-constexpr int TickMs = 5;
-constexpr int FlowTimeoutMs = 60000;  // a full pass is 817 ticks
+// Short enough for a quick run, long enough that a pseudo-terminal delayed by a busy machine still
+// answers within the engine's three ticks per send.
+constexpr int TickMs = 20;
+// A small module keeps a full pass at 289 addresses.
+constexpr int ModuleCapacity = 20;
+constexpr int FlowTimeoutMs = 60000;
 
 TRouteDef SampleRoute(int number)
 {
@@ -81,7 +85,8 @@ void ModuleFlowsTest::initTestCase()
 
     module_.setProgram(QStringLiteral(VOSKAR_VIRTUAL_MODULE));
     savedFile_ = dir_.filePath(QStringLiteral("ulozeno.txt"));
-    module_.setArguments({QStringLiteral("--load"), file, QStringLiteral("--save"), savedFile_});
+    module_.setArguments({QStringLiteral("--load"), file, QStringLiteral("--save"), savedFile_,
+                          QStringLiteral("--capacity"), QString::number(ModuleCapacity)});
     module_.setProcessChannelMode(QProcess::SeparateChannels);
     module_.start();
     QVERIFY2(module_.waitForStarted(5000), qPrintable(module_.errorString()));
@@ -142,7 +147,7 @@ void ModuleFlowsTest::testCommShowsVersionAndCapacity()
 {
     app_->Control<QPushButton>("BTtest1")->click();
     QTRY_COMPARE(app_->Control<QLabel>("LBverze1")->text(), QStringLiteral("V 2.4"));
-    QTRY_COMPARE(app_->Control<QLabel>("LBcestMax1")->text(), QStringLiteral("Max.cest:64"));
+    QTRY_COMPARE(app_->Control<QLabel>("LBcestMax1")->text(), QStringLiteral("Max.cest:%1").arg(ModuleCapacity));
     QTRY_VERIFY(!app_->Engine().Busy());
     QVERIFY(app_->Presenter.Shown.empty());
 }
@@ -209,7 +214,7 @@ void ModuleFlowsTest::storeOfOneRouteThenVerifyFindsEqualData()
 void ModuleFlowsTest::storeOfEverything()
 {
     app_->Config.ModuleImage[10] = 0x99;
-    app_->Config.Routes[40] = SampleRoute(4);
+    app_->Config.Routes[ModuleCapacity - 1] = SampleRoute(4);  // the module's last route
     app_->Config.PackRoutes();
     app_->Form().RefreshRouteTable();
 

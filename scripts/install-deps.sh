@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   g++ cmake make
-  qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
+  qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev
-  xvfb xauth fonts-dejavu-core imagemagick
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick
 )
 
 missing=()

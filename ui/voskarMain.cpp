@@ -26,6 +26,7 @@
 #include "DLGsetComm1.h"
 #include "DLGstoreData.h"
 #include "app_settings.h"
+#include "compact_cell_delegate.h"
 #include "config_file.h"
 #include "engine_events.h"
 #include "file_chooser.h"
@@ -45,11 +46,10 @@ constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
 constexpr int RouteRowHeight = 19;
 constexpr int GridFontPixels = 11;
-constexpr int CellTextPadding = 7;  // the cell's margins around its text
 
-// The widest text of each column for the routes most stations have.
-constexpr std::array<const char*, OverviewColumnCount> WidestCommonCell{
-    "64", "TL 15", "TL 15", "O", "O", "O", "O", "O", "O", "O", "O", "N12:volno", "N12:volno", "L:N15",
+// The widest text of each column for routes whose fields lie in their usual ranges.
+constexpr std::array<const char*, OverviewColumnCount> WidestCell{
+    "64", "TL 15", "TL 15", "O", "O", "O", "O", "O", "O", "O", "O", "N12:přivol/O", "N12:přivol/O", "VOLNO",
     "1111**** 11******", "ANO ", "R:d8", "/R:s8", "C P:7<"};
 
 // Nineteen columns of short codes share 768 pixels: a semi-condensed face keeps them legible.
@@ -124,6 +124,7 @@ void TMainForm1::BuildControls()
     Table1 = new QTableView(central);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->setModel(routeModel_);
+    Table1->setItemDelegate(new CompactCellDelegate(Table1));
     Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table1->setSelectionMode(QAbstractItemView::SingleSelection);
     Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -148,15 +149,16 @@ void TMainForm1::BuildControls()
     header->setStyleSheet(QStringLiteral(
         "QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
         " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
-    // The grid keeps the original's column widths where its texts fit in them, and widens a
-    // column where a header or a common cell would be clipped; longer cells are elided and show
-    // in full as a tooltip.
+    // Each column is as wide as its header or its widest cell for routes in the usual ranges.
+    // Widths in pixels from another platform's font would clip some columns and waste others, and
+    // all 19 must fit the window side by side. Cells of unusual data that would still not fit are
+    // elided and show in full as a tooltip.
     const QFontMetrics metrics(Table1->font());
     const OverviewRow& headerTexts = OverviewHeaderTexts();
     for (int column = 0; column < OverviewColumnCount; ++column) {
-        const int textWidth = std::max(metrics.horizontalAdvance(QString::fromStdString(headerTexts[column])),
-                                       metrics.horizontalAdvance(QString::fromUtf8(WidestCommonCell[column])));
-        header->resizeSection(column, std::max(OverviewColumnWidths[column], textWidth + CellTextPadding));
+        header->resizeSection(
+            column, std::max(CompactCellDelegate::ColumnWidthFor(metrics, QString::fromStdString(headerTexts[column])),
+                             CompactCellDelegate::ColumnWidthFor(metrics, QString::fromUtf8(WidestCell[column]))));
     }
 
     connect(Table1, &QTableView::doubleClicked, this, &TMainForm1::Table1DblClick);

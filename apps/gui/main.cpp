@@ -2,6 +2,8 @@
 // them to the main window and runs the event loop until that window closes.
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app_settings.h"
 #include "engine_events.h"
@@ -19,6 +21,13 @@ int main(int argc, char** argv)
     // name rather than the display name, which X11 would append to every window caption.
     QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
     QApplication::setApplicationVersion(QStringLiteral("2.41"));
+
+    // The tool speaks Czech whatever the desktop's language, so Qt's own dialogs (file dialogs,
+    // the details button of a message box) should too. Without the translations they stay English.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTranslator);
+    }
 
     voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
     voskar::ConfigData config;

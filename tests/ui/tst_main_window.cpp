@@ -200,9 +200,12 @@ void MainWindowTest::gridShowsTheHeaderAndSixtyFourEmptyRoutes()
     const QFontMetrics metrics(table->horizontalHeader()->font());
     for (int column = 0; column < 19; ++column) {
         QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), header[column]);
-        // The original's widths at least, and no header clipped.
-        QVERIFY(table->columnWidth(column) >= OverviewColumnWidths[column]);
         QVERIFY(table->columnWidth(column) >= metrics.horizontalAdvance(header[column]));
+    }
+    // The widest signal cell of a route in the usual ranges is not clipped.
+    const QFontMetrics cellMetrics(table->font());
+    for (int column : {11, 12}) {
+        QVERIFY(table->columnWidth(column) > cellMetrics.horizontalAdvance(QStringLiteral("N12:přivol/O")));
     }
     QCOMPARE(table->rowHeight(0), 19);
     QCOMPARE(table->rowHeight(63), 19);

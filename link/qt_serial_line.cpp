@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <climits>
+
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif

@@ -19,13 +19,10 @@ for program in "$cli" "$module"; do
   fi
 done
 
+. scripts/virtual-module.sh
 work=$(mktemp -d)
-module_pid=
 cleanup() {
-  if [ -n "$module_pid" ]; then
-    kill "$module_pid" 2>/dev/null || true
-    wait "$module_pid" 2>/dev/null || true
-  fi
+  stop_virtual_module
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,20 +30,7 @@ trap 'exit 130' INT TERM
 
 load=()
 [ -f "$sample" ] && load=(--load "$sample")
-"$module" "${load[@]}" >"$work/module.out" 2>"$work/module.log" &
-module_pid=$!
-device=
-for _ in $(seq 1 100); do
-  device=$(head -n 1 "$work/module.out" 2>/dev/null || true)
-  [ -n "$device" ] && break
-  kill -0 "$module_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ -z "$device" ]; then
-  echo "transfer.sh: voskar-virtual-module did not start:" >&2
-  cat "$work/module.log" >&2
-  exit 1
-fi
+start_virtual_module "$module" "$work" "${load[@]}"
 
 # The settings folder is a throwaway one; the port is named outright anyway.
 export XDG_CONFIG_HOME="$work/config"

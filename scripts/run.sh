@@ -16,37 +16,18 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
+. scripts/virtual-module.sh
 work=$(mktemp -d)
-module_pid=
 cleanup() {
-  if [ -n "$module_pid" ]; then
-    kill "$module_pid" 2>/dev/null || true
-    wait "$module_pid" 2>/dev/null || true
-  fi
+  stop_virtual_module
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-"$build_dir/bin/voskar-virtual-module" --load examples/stanice-zapad.txt --link "$work/voskar-tty" \
-  >"$work/module.out" 2>"$work/module.log" &
-module_pid=$!
+start_virtual_module "$build_dir/bin/voskar-virtual-module" "$work" \
+  --load examples/stanice-zapad.txt --link "$work/voskar-tty"
 
-# The module prints its device as its first line once it is ready.
-device=
-for _ in $(seq 1 100); do
-  device=$(head -n 1 "$work/module.out" 2>/dev/null || true)
-  [ -n "$device" ] && break
-  if ! kill -0 "$module_pid" 2>/dev/null; then
-    break
-  fi
-  sleep 0.05
-done
-if [ -z "$device" ]; then
-  echo "run.sh: voskar-virtual-module did not start:" >&2
-  cat "$work/module.log" >&2
-  exit 1
-fi
 mkdir -p "$work/config"
 printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s\n' "$device" >"$work/config/voskarCFG.ini"
 echo "voskar-virtual-module is COM1 ($device, also $work/voskar-tty)"

@@ -1,0 +1,35 @@
+# Sourced by the scripts that run the tool against voskar-virtual-module.
+#
+#   start_virtual_module PROGRAM WORKDIR [MODULE-OPTIONS...]
+#
+# starts the module in the background, with its output in WORKDIR, and waits for the device path
+# it prints as its first line: afterwards $module_pid and $device are set. stop_virtual_module
+# ends it; the caller's EXIT trap should call it.
+
+module_pid=
+device=
+
+start_virtual_module() {
+  local program=$1 workdir=$2
+  shift 2
+  "$program" "$@" >"$workdir/module.out" 2>"$workdir/module.log" &
+  module_pid=$!
+  device=
+  for _ in $(seq 1 100); do
+    device=$(head -n 1 "$workdir/module.out" 2>/dev/null || true)
+    [ -n "$device" ] && return 0
+    kill -0 "$module_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "voskar-virtual-module did not start:" >&2
+  cat "$workdir/module.log" >&2
+  return 1
+}
+
+stop_virtual_module() {
+  if [ -n "$module_pid" ]; then
+    kill "$module_pid" 2>/dev/null || true
+    wait "$module_pid" 2>/dev/null || true
+    module_pid=
+  fi
+}

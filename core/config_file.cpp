@@ -298,6 +298,15 @@ SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string&
     if (!target.has_filename() || std::filesystem::is_directory(target, ec)) {
         return failure;
     }
+    // A rename would replace a file its owner made read-only; writing in place would not.
+    namespace fs = std::filesystem;
+    std::error_code statusError;  // a target that does not exist yet is no error
+    const fs::file_status existing = fs::status(target, statusError);
+    const bool replacing = fs::exists(existing);
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (replacing && (existing.permissions() & anyWrite) == fs::perms::none) {
+        return failure;
+    }
 
     // The new file is written beside the old one and renamed over it only once it is complete.
     std::filesystem::path temporary = target;
@@ -316,9 +325,8 @@ SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string&
             return failure;
         }
     }
-    const auto oldStatus = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::exists(oldStatus)) {
-        std::filesystem::permissions(temporary, oldStatus.permissions(), ec);
+    if (replacing) {
+        fs::permissions(temporary, existing.permissions(), ec);
     }
     std::filesystem::rename(temporary, target, ec);
     if (ec) {

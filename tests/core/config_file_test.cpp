@@ -392,6 +392,19 @@ TEST_F(ConfigFile, SaveIntoAFolderThatIsAFileFails)
     EXPECT_EQ(ReadAll(dir_ / "plain"), "x");
 }
 
+TEST_F(ConfigFile, SaveOverAReadOnlyFileFailsAndKeepsIt)
+{
+    const fs::path file = dir_ / "conf.txt";
+    WriteAll(file, "old content");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ConfigData config;
+    const SaveOutcome outcome = SaveConfigFile(file, "conf.txt", config);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, "Chyba zápisu souboru dat: conf.txt");
+    EXPECT_EQ(ReadAll(file), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 TEST_F(ConfigFile, SaveOverAFolderFails)
 {
     fs::create_directory(dir_ / "conf.txt");

@@ -20,13 +20,7 @@ for program in "$cli" "$module"; do
 done
 
 . scripts/virtual-module.sh
-work=$(mktemp -d)
-cleanup() {
-  stop_virtual_module
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+make_work_dir
 
 load=()
 [ -f "$sample" ] && load=(--load "$sample")

@@ -17,13 +17,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 . scripts/virtual-module.sh
-work=$(mktemp -d)
-cleanup() {
-  stop_virtual_module
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+make_work_dir
 
 start_virtual_module "$build_dir/bin/voskar-virtual-module" "$work" \
   --load examples/stanice-zapad.txt --link "$work/voskar-tty"

@@ -3,11 +3,19 @@
 #   start_virtual_module PROGRAM WORKDIR [MODULE-OPTIONS...]
 #
 # starts the module in the background, with its output in WORKDIR, and waits for the device path
-# it prints as its first line: afterwards $module_pid and $device are set. stop_virtual_module
-# ends it; the caller's EXIT trap should call it.
+# it prints as its first line: afterwards $module_pid and $device are set. make_work_dir makes
+# a throwaway folder $work and sees that the module stops and the folder goes when the script
+# ends, however it ends.
 
 module_pid=
 device=
+work=
+
+make_work_dir() {
+  work=$(mktemp -d)
+  trap 'stop_virtual_module; rm -rf "$work"' EXIT
+  trap 'exit 130' INT TERM
+}
 
 start_virtual_module() {
   local program=$1 workdir=$2

@@ -63,7 +63,7 @@ constexpr int ProgressBarWidth = 160;
 
 QString Hex(int value, int digits)
 {
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+    return QString::fromStdString(FormatHex(static_cast<std::uint32_t>(value), digits));
 }
 
 std::filesystem::path FileSystemPath(const QString& path)

@@ -1,8 +1,8 @@
 #include "module.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "config_file.h"
 #include "protocol.h"
 
 namespace voskar::vm {
@@ -28,13 +28,11 @@ int AddressOf(const Bytes& request)
 std::string HexBytes(const Bytes& bytes)
 {
     std::string text;
-    char cell[4];
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(cell, sizeof cell, "%02X", bytes[i]);
         if (i > 0) {
             text += ' ';
         }
-        text += cell;
+        text += FormatHex(bytes[i], 2);
     }
     return text;
 }

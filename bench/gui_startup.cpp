@@ -42,6 +42,11 @@ public:
     {
         std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
     }
+    voskar::MessageAnswer Ask(QWidget*, voskar::MessageKind, const QString& text, voskar::MessageButtons) override
+    {
+        std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
+        return voskar::MessageAnswer::Cancel;
+    }
 };
 
 // Notes when the grid is first painted after the window was shown.

@@ -37,6 +37,14 @@ struct ConfigData {
     void PackRoutes();          // Routes -> ModuleImage[48..815]
     void UnpackRoutes();        // ModuleImage[48..815] -> Routes
     void UnpackLegacyRoutes();  // ModuleImage[48..751] as 11-byte slots -> Routes
+
+    // The editors' operations on one route, numbered 1..64. Each packs the routes at once, so
+    // that the image always holds what Routes says; a number outside 1..64 changes nothing.
+    void ReplaceRoute(int routeNumber, const TRouteDef& route);
+    void CopyRoute(int sourceNumber, int targetNumber);  // every field of the source
+    void ClearRoute(int routeNumber);                    // back to EmptyRoute
+
+    static constexpr bool IsRouteNumber(int routeNumber) { return routeNumber >= 1 && routeNumber <= RouteCount; }
 };
 
 }  // namespace voskar

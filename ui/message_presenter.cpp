@@ -9,7 +9,35 @@
 namespace voskar {
 
 namespace {
+
 constexpr int MaxDetailWidth = 640;
+
+QMessageBox::Icon IconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::Cancel:
+        break;
+    }
+    return QMessageBox::Cancel;
+}
+
 }  // namespace
 
 QString MessageTitle(MessageKind kind)
@@ -27,13 +55,7 @@ QString MessageTitle(MessageKind kind)
 
 void BoxPresenter::Show(QWidget* parent, MessageKind kind, const QString& text, const QString& detail)
 {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    if (kind == MessageKind::Warning) {
-        icon = QMessageBox::Warning;
-    } else if (kind == MessageKind::Information) {
-        icon = QMessageBox::Information;
-    }
-    QMessageBox box(icon, MessageTitle(kind), text, QMessageBox::Ok, parent);
+    QMessageBox box(IconOf(kind), MessageTitle(kind), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MessageBox1"));
     // The texts are the program's own and may carry doubled blanks or file names with markup-like
     // characters; show them as they are.
@@ -53,6 +75,18 @@ void BoxPresenter::Show(QWidget* parent, MessageKind kind, const QString& text, 
         }
     }
     box.exec();
+}
+
+MessageAnswer BoxPresenter::Ask(QWidget* parent, MessageKind kind, const QString& text, MessageButtons buttons)
+{
+    QMessageBox box(IconOf(kind), MessageTitle(kind), text, ButtonsOf(buttons), parent);
+    box.setObjectName(QStringLiteral("MessageBox1"));
+    box.setTextFormat(Qt::PlainText);
+    // OK first where both are offered, as the question expects it; Escape and the close box
+    // answer Cancel.
+    box.setDefaultButton(buttons == MessageButtons::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.setEscapeButton(buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
 }  // namespace voskar

@@ -1,7 +1,8 @@
 #pragma once
 
-// Every message box of the program goes through one presenter, which the main window is given.
-// The application uses modal QMessageBoxes; tests give one that records what would be shown.
+// Every message box of the program goes through one presenter, which the windows are given.
+// The application uses modal QMessageBoxes; tests give one that records what would be shown and
+// answers questions from a script.
 
 #include <QString>
 
@@ -17,6 +18,11 @@ enum class MessageKind {
     Plain,        // no icon, titled with the application title
 };
 
+// The buttons a box offers, and the one the user pressed. Closing a box by its close box or
+// Escape counts as Cancel where Cancel is offered.
+enum class MessageButtons { Ok, OkCancel, Cancel };
+enum class MessageAnswer { Ok, Cancel };
+
 QString MessageTitle(MessageKind kind);
 
 class MessagePresenter {
@@ -25,11 +31,14 @@ public:
     // Shows a box with one OK button and returns when the user has closed it. A non-empty detail
     // goes into the box's expandable detail text.
     virtual void Show(QWidget* parent, MessageKind kind, const QString& text, const QString& detail = {}) = 0;
+    // Shows a box with the given buttons and returns the one pressed.
+    virtual MessageAnswer Ask(QWidget* parent, MessageKind kind, const QString& text, MessageButtons buttons) = 0;
 };
 
 class BoxPresenter final : public MessagePresenter {
 public:
     void Show(QWidget* parent, MessageKind kind, const QString& text, const QString& detail = {}) override;
+    MessageAnswer Ask(QWidget* parent, MessageKind kind, const QString& text, MessageButtons buttons) override;
 };
 
 }  // namespace voskar

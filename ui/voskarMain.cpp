@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTableView>
 #include <QTimer>
@@ -21,9 +24,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <filesystem>
 
+#include "DLGcopyCesta.h"
+#include "DLGkongiVYH.h"
+#include "DLGmanServis2.h"
+#include "DLGsetCesta1.h"
 #include "DLGsetComm1.h"
+#include "DLGsimulVsk2.h"
 #include "DLGstoreData.h"
 #include "app_settings.h"
 #include "compact_cell_delegate.h"
@@ -34,6 +43,8 @@
 #include "look.h"
 #include "message_presenter.h"
 #include "overview.h"
+#include "peripheral_block.h"
+#include "protocol.h"
 #include "route_overview_model.h"
 #include "serial_line.h"
 #include "vsk_var1.h"
@@ -90,7 +101,8 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
       ownPresenter_(options.Presenter ? nullptr : std::make_unique<BoxPresenter>()),
       ownChooser_(options.Chooser ? nullptr : std::make_unique<DialogFileChooser>()),
       presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
-      chooser_(options.Chooser ? *options.Chooser : *ownChooser_)
+      chooser_(options.Chooser ? *options.Chooser : *ownChooser_),
+      context_{app.Settings, app.Config, app.Line, app.Live, app.Engine, presenter_}
 {
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
@@ -161,7 +173,10 @@ void TMainForm1::BuildControls()
                              CompactCellDelegate::ColumnWidthFor(metrics, QString::fromUtf8(WidestCell[column]))));
     }
 
-    connect(Table1, &QTableView::doubleClicked, this, &TMainForm1::Table1DblClick);
+    // A double-click anywhere on the grid, the header included, edits the selected route; the
+    // view's own doubleClicked would miss the header and the empty area below the rows.
+    Table1->viewport()->installEventFilter(this);
+    header->viewport()->installEventFilter(this);
 
     LBcestMax1 = new QLabel(QStringLiteral("??"), central);
     LBcestMax1->setObjectName(QStringLiteral("LBcestMax1"));
@@ -210,6 +225,12 @@ void TMainForm1::BuildControls()
     layout->setSpacing(4);
     layout->addWidget(Table1, 1);  // the grid takes whatever room the window has
     layout->addLayout(status);
+
+    LBsoubor1 = new QLabel(this);
+    LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(LBsoubor1, 1);
 }
 
 void TMainForm1::BuildMenu()
@@ -271,7 +292,11 @@ void TMainForm1::ConnectEngine()
         PBar1->setVisible(shown);
         LBbar1->setVisible(shown);
     });
-    connect(&events_, &EngineEvents::readCompleted, this, &TMainForm1::RefreshRouteTable);
+    connect(&events_, &EngineEvents::readCompleted, this, [this] {
+        RefreshRouteTable();
+        editStatus_.ReadFromModule();
+        ShowEditStatus();
+    });
     // Queued: the box must open after the tick has returned, so that the timer keeps ticking
     // the engine while the box is open.
     connect(&events_, &EngineEvents::noticeRaised, this, &TMainForm1::EngineNotice, Qt::QueuedConnection);
@@ -295,9 +320,14 @@ void TMainForm1::FormCreate()
 
 void TMainForm1::CreateWindows()
 {
-    // In the order of creation of the program's windows; the editors and live tools join here.
+    // In the order of creation of the program's windows.
     dlgStore1_ = new TDlgStore1(this);
+    formKonfVYH2_ = new TFormKonfVYH2(context_, this);
+    manualForm2_ = new TManualForm2(context_, this);
+    cestaForm1_ = new TCestaForm1(context_, this);
     okCommDlg_ = new TOKcommDlg(settings_, this);
+    kopieCestForm1_ = new TKopieCestForm1(this);
+    simulForm1_ = new TSimulForm1(context_, developerMode_, this);
 }
 
 bool TMainForm1::OpenPort()
@@ -316,6 +346,17 @@ void TMainForm1::closeEvent(QCloseEvent* event)
     line_.Close();
     settings_.WriteComPortNumber(comPortNumber_);
     QMainWindow::closeEvent(event);
+}
+
+bool TMainForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == Table1->viewport() || watched == Table1->horizontalHeader()->viewport())) {
+        // The first click of the two has already selected the row under it.
+        Table1DblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 int TMainForm1::SelectedRoute() const
@@ -356,6 +397,8 @@ void TMainForm1::Nast1Click()
     switch (outcome.status) {
     case LoadStatus::Loaded:
         RefreshRouteTable();
+        editStatus_.FileLoaded(QFileInfo(path).fileName().toStdString());
+        ShowEditStatus();
         break;
     case LoadStatus::NoData:
         break;
@@ -378,7 +421,10 @@ void TMainForm1::Uloit1Click()
         SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
     if (!outcome.ok) {
         Warn(QString::fromStdString(outcome.message));
+        return;
     }
+    editStatus_.FileSaved(QFileInfo(path).fileName().toStdString());
+    ShowEditStatus();
 }
 
 void TMainForm1::Exit1Click()
@@ -387,20 +433,78 @@ void TMainForm1::Exit1Click()
 }
 
 // --- Konfigurace --------------------------------------------------------------------------------
-// The editors and live tools open their windows here once they exist; until then their menu
-// items do nothing.
 
-void TMainForm1::Konfiguracevhybek1Click() {}
+void TMainForm1::Konfiguracevhybek1Click()
+{
+    // The dialog reads and writes the peripheral block itself.
+    if (formKonfVYH2_->exec() == QDialog::Accepted) {
+        editStatus_.Edited();
+        ShowEditStatus();
+    }
+}
 
-void TMainForm1::Table1DblClick() {}
+void TMainForm1::Table1DblClick()
+{
+    const int route = SelectedRoute();
+    config_.EditRoute = config_.Routes[static_cast<std::size_t>(route - 1)];
+    const PeripheralSettings peripherals = DecodePeripheralBlock(config_.ModuleImage);
+    cestaForm1_->SetRoute(route, config_.EditRoute, peripherals.Relay15Role, peripherals.Relay16Role);
+    if (cestaForm1_->exec() != QDialog::Accepted) {
+        return;
+    }
+    config_.EditRoute = cestaForm1_->Route();
+    config_.ReplaceRoute(route, config_.EditRoute);
+    RouteEdited();
+}
 
-void TMainForm1::Kopiecesty2Click() {}
+void TMainForm1::Kopiecesty2Click()
+{
+    const int target = SelectedRoute();
+    kopieCestForm1_->SetRoutes(target, config_.MaxRoutes);
+    if (kopieCestForm1_->exec() != QDialog::Accepted) {
+        return;
+    }
+    config_.CopyRoute(kopieCestForm1_->SourceNumber(), target);
+    RouteEdited();
+}
 
-void TMainForm1::Zruencesty1Click() {}
+void TMainForm1::Zruencesty1Click()
+{
+    const int route = SelectedRoute();
+    if (presenter_.Ask(this, MessageKind::Warning, QStringLiteral("Opravdu nulovat definici cesty? "),
+                       MessageButtons::OkCancel) != MessageAnswer::Ok) {
+        return;
+    }
+    config_.ClearRoute(route);
+    RouteEdited();
+}
 
-void TMainForm1::Manulnzen1Click() {}
+void TMainForm1::Manulnzen1Click()
+{
+    manualForm2_->exec();
+}
 
-void TMainForm1::Testnastavencesty1Click() {}
+void TMainForm1::Testnastavencesty1Click()
+{
+    if (engine_.Busy()) {
+        return;
+    }
+    simulForm1_->exec();
+    const Message end = SimulationEnd();
+    line_.Write(Bytes(end.begin(), end.end()));
+}
+
+void TMainForm1::RouteEdited()
+{
+    RefreshRouteTable();
+    editStatus_.Edited();
+    ShowEditStatus();
+}
+
+void TMainForm1::ShowEditStatus()
+{
+    LBsoubor1->setText(QString::fromStdString(editStatus_.Text()));
+}
 
 // --- Přenos -------------------------------------------------------------------------------------
 

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include "edit_status.h"
 #include "transfer_engine.h"
+#include "window_context.h"
 
 class QLabel;
 class QMenu;
@@ -26,8 +28,13 @@ class EngineEvents;
 class FileChooser;
 class MessagePresenter;
 class RouteOverviewModel;
+class TCestaForm1;
 class TDlgStore1;
+class TFormKonfVYH2;
+class TKopieCestForm1;
+class TManualForm2;
 class TOKcommDlg;
+class TSimulForm1;
 
 // What the program is made of, created once by the application before its windows, and handed
 // to them. The engine reports through events, which the main window listens to.
@@ -71,8 +78,14 @@ public:
     void RefreshRouteTable();
 
     TDlgStore1& DlgStore1() const { return *dlgStore1_; }
+    TFormKonfVYH2& FormKonfVYH2() const { return *formKonfVYH2_; }
+    TManualForm2& ManualForm2() const { return *manualForm2_; }
+    TCestaForm1& CestaForm1() const { return *cestaForm1_; }
     TOKcommDlg& OKcommDlg() const { return *okCommDlg_; }
+    TKopieCestForm1& KopieCestForm1() const { return *kopieCestForm1_; }
+    TSimulForm1& SimulForm1() const { return *simulForm1_; }
     QTimer& Timer() const { return *Timer1; }
+    const EditStatus& Status() const { return editStatus_; }
 
 public slots:
     // Menu "Soubor"
@@ -99,6 +112,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -110,6 +124,8 @@ private:
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, const QString& text);
     QString VerifyDifferencesText() const;
+    void RouteEdited();  // after an accepted route edit, copy or clear
+    void ShowEditStatus();
 
     AppSettings& settings_;
     ConfigData& config_;
@@ -122,6 +138,8 @@ private:
     std::unique_ptr<FileChooser> ownChooser_;
     MessagePresenter& presenter_;
     FileChooser& chooser_;
+    WindowContext context_;  // what the other windows are given
+    EditStatus editStatus_;
 
     int comPortNumber_ = 1;
     bool developerMode_ = false;
@@ -136,10 +154,16 @@ private:
     QLabel* LBbar1 = nullptr;
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
+    QLabel* LBsoubor1 = nullptr;  // the status line: file name and the unsaved mark
 
     // The windows this one opens, created once at start-up.
     TDlgStore1* dlgStore1_ = nullptr;
+    TFormKonfVYH2* formKonfVYH2_ = nullptr;
+    TManualForm2* manualForm2_ = nullptr;
+    TCestaForm1* cestaForm1_ = nullptr;
     TOKcommDlg* okCommDlg_ = nullptr;
+    TKopieCestForm1* kopieCestForm1_ = nullptr;
+    TSimulForm1* simulForm1_ = nullptr;
 };
 
 }  // namespace voskar

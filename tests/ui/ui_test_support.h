@@ -77,14 +77,28 @@ struct ShownMessage {
     MessageKind Kind;
     QString Text;
     QString Detail;
+    MessageButtons Buttons = MessageButtons::Ok;
 };
 
+// Records every box; a question is answered from Answers in turn, then with Ok (or Cancel where
+// that is the only button).
 class RecordingPresenter final : public MessagePresenter {
 public:
     std::vector<ShownMessage> Shown;
+    std::deque<MessageAnswer> Answers;
     void Show(QWidget*, MessageKind kind, const QString& text, const QString& detail) override
     {
-        Shown.push_back({kind, text, detail});
+        Shown.push_back({kind, text, detail, MessageButtons::Ok});
+    }
+    MessageAnswer Ask(QWidget*, MessageKind kind, const QString& text, MessageButtons buttons) override
+    {
+        Shown.push_back({kind, text, QString(), buttons});
+        if (!Answers.empty()) {
+            const MessageAnswer answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        return buttons == MessageButtons::Cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
     }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+
+// Where the configuration in the tool came from and whether it has been edited since: the text
+// of the main window's status line. The written exit asks nothing, so this line is how the user
+// sees that work is unsaved.
+
+#include <string>
+
+namespace voskar {
+
+class EditStatus {
+public:
+    void FileLoaded(const std::string& fileName);  // the name as shown, without its folder
+    void FileSaved(const std::string& fileName);
+    void ReadFromModule();
+    void Edited();  // an accepted route edit, copy, clear or peripheral change
+
+    bool Unsaved() const { return unsaved_; }
+    // "" at start; "stanice-zapad.txt", "načteno z modulu", each followed by " — neuloženo"
+    // while edits are unsaved ("neuloženo" alone before any file or read).
+    std::string Text() const;
+
+private:
+    std::string origin_;
+    bool unsaved_ = false;
+};
+
+}  // namespace voskar

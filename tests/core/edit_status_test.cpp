@@ -1,0 +1,49 @@
+// The status line's text through loads, saves, reads and edits.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "edit_status.h"
+
+using voskar::EditStatus;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<std::function<void(EditStatus&)>> steps;
+    std::string text;
+    bool unsaved;
+};
+
+const auto Load = [](const char* name) { return [name](EditStatus& s) { s.FileLoaded(name); }; };
+const auto Save = [](const char* name) { return [name](EditStatus& s) { s.FileSaved(name); }; };
+const auto Read = [](EditStatus& s) { s.ReadFromModule(); };
+const auto Edit = [](EditStatus& s) { s.Edited(); };
+
+}  // namespace
+
+TEST(EditStatus, TextFollowsTheConfigurationsOriginAndEdits)
+{
+    const Case cases[] = {
+        {"at start", {}, "", false},
+        {"edited before any file", {Edit}, "neuloženo", true},
+        {"loaded", {Load("stanice-zapad.txt")}, "stanice-zapad.txt", false},
+        {"loaded then edited", {Load("stanice-zapad.txt"), Edit}, "stanice-zapad.txt — neuloženo", true},
+        {"edited then saved", {Load("a.txt"), Edit, Save("b.txt")}, "b.txt", false},
+        {"edited then loaded", {Edit, Load("a.txt")}, "a.txt", false},
+        {"read from the module", {Load("a.txt"), Edit, Read}, "načteno z modulu", false},
+        {"read then edited", {Read, Edit, Edit}, "načteno z modulu — neuloženo", true},
+    };
+    for (const Case& c : cases) {
+        EditStatus status;
+        for (const auto& step : c.steps) {
+            step(status);
+        }
+        EXPECT_EQ(status.Text(), c.text) << c.name;
+        EXPECT_EQ(status.Unsaved(), c.unsaved) << c.name;
+    }
+}

@@ -1,0 +1,1 @@
+// The peripheral dialog's working copies and rules, without Qt.

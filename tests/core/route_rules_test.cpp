@@ -1,0 +1,1 @@
+// The refusals of the route dialog as a table, without Qt.

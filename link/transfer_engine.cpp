@@ -170,12 +170,15 @@ void TransferEngine::IdentifyCapacityStep() {
 bool TransferEngine::BeginReadLoop(bool verify) {
     if (Busy()) return false;
     commState_ = ReadStart;
+    cancelled_ = false;
     verifyMode_ = verify;
+    verifyAgainst_ = &config_.ModuleImage;
     if (verify) {
         verifyMatch_ = true;
         differences_.clear();
     }
     transferAddress_ = 0;
+    transferStart_ = 0;
     transferEnd_ = RouteSlotSize * config_.MaxRoutes + RouteRegionStart;
     retryCount_ = 0;
     progress_ = 0;
@@ -204,9 +207,10 @@ void TransferEngine::ReadReplyStep() {
     if (const auto data = RecogniseRead(rx_)) {
         const auto at = static_cast<std::size_t>(transferAddress_);
         if (verifyMode_) {
-            if (*data != config_.ModuleImage[at]) {
+            const std::uint8_t expected = (*verifyAgainst_)[at];
+            if (*data != expected) {
                 verifyMatch_ = false;
-                differences_.push_back({transferAddress_, *data, config_.ModuleImage[at]});
+                differences_.push_back({transferAddress_, *data, expected});
             }
         } else {
             readBytes_[at] = *data;
@@ -267,6 +271,7 @@ void TransferEngine::EndTransfer(Flow flow, bool succeeded, const char* warning)
 
 bool TransferEngine::StartIdentify() {
     if (Busy()) return false;
+    cancelled_ = false;
     SendAndEmpty(IdentifyRequest());
     commState_ = IdentifyWait1;
     listener_.VersionTextChanged(UnknownVersionText);
@@ -312,7 +317,10 @@ StoreStart TransferEngine::StartStore(int scope, int selectedRoute) {
     }
 
     storeBytes_ = config_.ModuleImage;
+    storedRange_.reset();
+    cancelled_ = false;
     transferAddress_ = first;
+    transferStart_ = first;
     transferEnd_ = last;
     retryCount_ = 0;
     progress_ = 0;
@@ -327,6 +335,7 @@ void TransferEngine::WriteAckStep() {
     if (RecogniseWriteAck(rx_)) {
         AcceptByte();
         if (transferAddress_ > transferEnd_) {
+            storedRange_ = std::make_pair(transferStart_, transferEnd_);
             EndTransfer(Flow::Store, true, nullptr);  // a completed store shows no message
             return;
         }
@@ -342,6 +351,46 @@ void TransferEngine::WriteAckStep() {
             commState_ = WriteSend;
         }
     }
+}
+
+bool TransferEngine::StartVerifyStored() {
+    if (Busy() || !storedRange_) return false;
+    cancelled_ = false;
+    verifyMode_ = true;
+    verifyMatch_ = true;
+    differences_.clear();
+    verifyAgainst_ = &storeBytes_;
+    transferStart_ = storedRange_->first;
+    transferAddress_ = storedRange_->first;
+    transferEnd_ = storedRange_->second;
+    retryCount_ = 0;
+    progress_ = 0;
+    commState_ = ReadSend;
+    listener_.ProgressChanged(0);
+    listener_.ProgressShown(true);
+    return true;
+}
+
+// ---- Cancel --------------------------------------------------------------------------------------
+
+std::optional<Flow> TransferEngine::RunningFlow() const {
+    if (commState_ >= IdentifyWait1 && commState_ <= IdentifyCapacityWait2) return Flow::Identify;
+    if (commState_ >= ReadStart && commState_ <= ReadTimedOut) return verifyMode_ ? Flow::Verify : Flow::Read;
+    if (commState_ >= WriteSend && commState_ <= WriteTimedOut) return Flow::Store;
+    return std::nullopt;
+}
+
+bool TransferEngine::CancelTransfer() {
+    const std::optional<Flow> flow = RunningFlow();
+    if (!flow) return false;
+    cancelled_ = true;
+    if (*flow == Flow::Identify) {
+        commState_ = Idle;
+        listener_.FlowEnded(Flow::Identify, false);
+        return true;
+    }
+    EndTransfer(*flow, false, nullptr);
+    return true;
 }
 
 // ---- Live tools: 30..33, 40, 42..43 -------------------------------------------------------------

@@ -5,6 +5,8 @@
 // what the main window should show through an EngineListener, never showing anything itself.
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -135,10 +137,27 @@ public:
     bool RequestSimulationFrame();  // 0 or 43 -> 42, sends LiveState::SimFrame at the next tick
     void EndSimulation();      // 42..43 -> 0
 
+    // Ends a running identify, read, verify or store at once, as a failure would but without a
+    // warning: the flow ends unsucceeded and Cancelled() tells why. A cancelled read leaves the
+    // image as it was; a cancelled store leaves the module with part of the new configuration.
+    // Returns whether a flow was running.
+    bool CancelTransfer();
+    // Whether the flow that ended last was ended by CancelTransfer().
+    bool Cancelled() const { return cancelled_; }
+    // The identify, read, verify or store that is running, if any.
+    std::optional<Flow> RunningFlow() const;
+
+    // Reads back the range that the last completed store wrote and compares it with the bytes
+    // that store sent: the protocol has no checksum, so this is the proof that a store worked.
+    // It runs as a verify (notices, VerifyMatch, VerifyDifferences) without the capacity
+    // exchange. False when busy or when no store has completed.
+    bool StartVerifyStored();
+
     int CommState() const { return commState_; }
     bool Busy() const { return commState_ != Idle; }
     long long TickCount() const { return ticks_; }
     int TransferAddress() const { return transferAddress_; }
+    int TransferStart() const { return transferStart_; }  // the first address of the running range
     int TransferEnd() const { return transferEnd_; }
     int RetryCount() const { return retryCount_; }
     bool VerifyMode() const { return verifyMode_; }
@@ -173,7 +192,12 @@ private:
     int commState_ = Idle;
     Bytes rx_;
     int transferAddress_ = 0;
+    int transferStart_ = 0;
     int transferEnd_ = 0;
+    bool cancelled_ = false;
+    // The range and bytes of the last store that completed, for a verify of what it wrote.
+    std::optional<std::pair<int, int>> storedRange_;
+    const ImageBytes* verifyAgainst_ = nullptr;
     int retryCount_ = 0;
     bool verifyMode_ = false;
     bool verifyMatch_ = true;

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the status line says about a transfer: which flow runs, how far it is, how long it has
+// taken and how long it will still take, and, once it has ended, how it ended.
+
+#include <optional>
+#include <string>
+
+#include "transfer_engine.h"
+
+namespace voskar {
+
+enum class FlowOutcome { Succeeded, Failed, Cancelled };
+
+struct TransferRun {
+    Flow flow = Flow::Read;
+    int storeScope = StoreScopeNone;  // for a store
+    int route = 0;                    // for a store of one route
+    bool storedRangeVerify = false;   // a verify of what the last store wrote
+};
+
+// "Čtení z modulu", "Verifikace", "Ukládání do modulu: periferie" / "vše" / "cesta 5", ...
+std::string TransferTitle(const TransferRun& run);
+
+// "Čtení z modulu: 45 %, uplynulo 0:37, zbývá 0:45". address is the next address to transfer of
+// first..last; until a byte is done the time left is estimated from the tick.
+std::string TransferRunningText(const TransferRun& run, int first, int address, int last, double elapsedSeconds,
+                                double secondsPerTick);
+
+struct TransferEnd {
+    FlowOutcome outcome = FlowOutcome::Succeeded;
+    int first = 0;
+    int address = 0;  // where it stopped, for one that did not succeed
+    int last = 0;
+    double elapsedSeconds = 0;
+    bool verifyMatch = true;
+    int differences = 0;
+};
+
+// "Uloženo 816 bajtů za 81,7 s", "Čtení přerušeno na adrese 0x0123", ...
+std::string TransferEndedText(const TransferRun& run, const TransferEnd& end);
+
+// "1 bajt", "3 bajty", "816 bajtů".
+std::string ByteCountText(int count);
+// "81,7 s" with a decimal comma.
+std::string SecondsText(double seconds);
+
+}  // namespace voskar

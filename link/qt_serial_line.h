@@ -23,6 +23,7 @@ public:
     bool Open(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
+    std::string OpenError() const override { return ErrorString().toStdString(); }
     int QueuedCount() override;
     void DiscardInput() override;
     Bytes Read(int count) override;

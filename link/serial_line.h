@@ -20,6 +20,8 @@ public:
     virtual bool Open(const std::string& device) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // Why the last Open failed, in the system's words ("Permission denied"); empty when unknown.
+    virtual std::string OpenError() const { return {}; }
 
     // The engine's four operations at every tick. None of them waits.
     virtual int QueuedCount() = 0;  // received bytes waiting; clears line errors; 0 when not known

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStringList>
@@ -36,6 +38,7 @@
 #include "DLGstoreData.h"
 #include "app_settings.h"
 #include "compact_cell_delegate.h"
+#include "config_diff.h"
 #include "config_file.h"
 #include "engine_events.h"
 #include "file_chooser.h"
@@ -144,6 +147,8 @@ void TMainForm1::BuildControls()
     Table1->setShowGrid(true);
     Table1->setFont(GridFont());
     Table1->setCornerButtonEnabled(false);
+    Table1->setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
+    Table1->installEventFilter(this);    // Enter edits the selected route
     Table1->verticalHeader()->hide();
     Table1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Table1->verticalHeader()->setMinimumSectionSize(RouteRowHeight);
@@ -228,9 +233,30 @@ void TMainForm1::BuildControls()
 
     LBsoubor1 = new QLabel(this);
     LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
+    LBprenos1 = new QLabel(this);
+    LBprenos1->setObjectName(QStringLiteral("LBprenos1"));
+    BTzrusit1 = new QPushButton(QStringLiteral("Zrušit"), this);
+    BTzrusit1->setObjectName(QStringLiteral("BTzrusit1"));
+    BTzrusit1->setToolTip(QStringLiteral("Ukončit přenos (Esc)"));
+    BTzrusit1->setAutoDefault(false);
+    BTzrusit1->hide();
+    connect(BTzrusit1, &QPushButton::clicked, this, &TMainForm1::BTzrusit1Click);
+    LBspojeni1 = new QLabel(this);
+    LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
+    for (QLabel* label : {LBsoubor1, LBprenos1, LBspojeni1}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(LBsoubor1, 1);
+    statusBar()->addWidget(LBprenos1);
+    statusBar()->addWidget(BTzrusit1);
+    statusBar()->addPermanentWidget(LBspojeni1);
+
+    // Modal dialogs take Escape for themselves; this one counts only in the main window.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancel->setObjectName(QStringLiteral("EscZrusit1"));
+    connect(cancel, &QShortcut::activated, this, &TMainForm1::BTzrusit1Click);
 }
 
 void TMainForm1::BuildMenu()
@@ -255,32 +281,42 @@ void TMainForm1::BuildMenu()
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
-    QMenu* file = addMenu("Soubor1", QStringLiteral("Soubor       "));
-    addItem(file, "Nast1", QStringLiteral("Načíst data"), &TMainForm1::Nast1Click, QKeySequence::Open);
-    addItem(file, "Uloit1", QStringLiteral("Uložit data"), &TMainForm1::Uloit1Click, QKeySequence::Save);
+    // Captions as written; the "&" only marks the access key, which Qt underlines.
+    QMenu* file = addMenu("Soubor1", QStringLiteral("&Soubor       "));
+    addItem(file, "Nast1", QStringLiteral("&Načíst data"), &TMainForm1::Nast1Click, QKeySequence::Open);
+    addItem(file, "Uloit1", QStringLiteral("&Uložit data"), &TMainForm1::Uloit1Click, QKeySequence::Save);
     addSeparator(file, "N1");
-    addItem(file, "Exit1", QStringLiteral("Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addItem(file, "Exit1", QStringLiteral("&Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* configuration = addMenu("Konfigurace1", QStringLiteral("Konfigurace        "));
-    addItem(configuration, "Konfiguracevhybek1", QStringLiteral("Konfigurace periferií "),
+    QMenu* configuration = addMenu("Konfigurace1", QStringLiteral("&Konfigurace        "));
+    addItem(configuration, "Konfiguracevhybek1", QStringLiteral("&Konfigurace periferií "),
             &TMainForm1::Konfiguracevhybek1Click);
-    addItem(configuration, "Definicecesty1", QStringLiteral("Definice vlakové cesty"), &TMainForm1::Table1DblClick);
-    addItem(configuration, "Kopiecesty2", QStringLiteral("Kopie vlakové cesty"), &TMainForm1::Kopiecesty2Click);
-    addItem(configuration, "Zruencesty1", QStringLiteral("Zrušení nadef. cesty"), &TMainForm1::Zruencesty1Click);
+    addItem(configuration, "Definicecesty1", QStringLiteral("&Definice vlakové cesty"), &TMainForm1::Table1DblClick);
+    addItem(configuration, "Kopiecesty2", QStringLiteral("K&opie vlakové cesty"), &TMainForm1::Kopiecesty2Click);
+    addItem(configuration, "Zruencesty1", QStringLiteral("&Zrušení nadef. cesty"), &TMainForm1::Zruencesty1Click);
     addSeparator(configuration, "N2");
-    addItem(configuration, "Manulnzen1", QStringLiteral("Test periferií/monitoring"), &TMainForm1::Manulnzen1Click);
-    addItem(configuration, "Testnastavencesty1", QStringLiteral("Simulace VOSKAR č.2"),
+    addItem(configuration, "Manulnzen1", QStringLiteral("&Test periferií/monitoring"), &TMainForm1::Manulnzen1Click);
+    addItem(configuration, "Testnastavencesty1", QStringLiteral("&Simulace VOSKAR č.2"),
             &TMainForm1::Testnastavencesty1Click);
 
-    QMenu* transfer = addMenu("Prenos1", QStringLiteral("Přenos       "));
-    addItem(transfer, "KonfiguraceRS2321", QStringLiteral("Nastavení RS232"), &TMainForm1::KonfiguraceRS2321Click);
+    QMenu* transfer = addMenu("Prenos1", QStringLiteral("&Přenos       "));
+    addItem(transfer, "KonfiguraceRS2321", QStringLiteral("&Nastavení RS232"), &TMainForm1::KonfiguraceRS2321Click);
     addSeparator(transfer, "N3");
-    addItem(transfer, "ReadData1", QStringLiteral("Načíst data z modulu"), &TMainForm1::ReadData1Click);
-    addItem(transfer, "VerifData1", QStringLiteral("Verifikovat data s modulem"), &TMainForm1::VerifData1Click);
-    addItem(transfer, "UlozitData1", QStringLiteral("Uložit data do modulu"), &TMainForm1::UlozitData1Click);
+    addItem(transfer, "ReadData1", QStringLiteral("N&ačíst data z modulu"), &TMainForm1::ReadData1Click,
+            QKeySequence(Qt::CTRL | Qt::Key_R));
+    addItem(transfer, "VerifData1", QStringLiteral("&Verifikovat data s modulem"), &TMainForm1::VerifData1Click,
+            QKeySequence(Qt::CTRL | Qt::Key_E));
+    addItem(transfer, "UlozitData1", QStringLiteral("&Uložit data do modulu"), &TMainForm1::UlozitData1Click,
+            QKeySequence(Qt::CTRL | Qt::Key_U));
 
-    QMenu* info = addMenu("Info1", QStringLiteral("Info    "));
-    addItem(info, "Oprogramu1", QStringLiteral("O programu"), &TMainForm1::Oprogramu1Click);
+    QMenu* info = addMenu("Info1", QStringLiteral("&Info    "));
+    addItem(info, "Oprogramu1", QStringLiteral("&O programu"), &TMainForm1::Oprogramu1Click);
+
+    // "Test comm" is a button, not a menu item.
+    auto* testComm = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    testComm->setObjectName(QStringLiteral("F5Test1"));
+    connect(testComm, &QShortcut::activated, this, &TMainForm1::BTtest1Click);
+    BTtest1->setToolTip(QStringLiteral("F5"));
 }
 
 void TMainForm1::ConnectEngine()
@@ -297,6 +333,7 @@ void TMainForm1::ConnectEngine()
         editStatus_.ReadFromModule();
         ShowEditStatus();
     });
+    connect(&events_, &EngineEvents::flowEnded, this, &TMainForm1::RunEnded);
     // Queued: the box must open after the tick has returned, so that the timer keeps ticking
     // the engine while the box is open.
     connect(&events_, &EngineEvents::noticeRaised, this, &TMainForm1::EngineNotice, Qt::QueuedConnection);
@@ -314,7 +351,7 @@ void TMainForm1::FormCreate()
     if (!OpenPort()) {
         // The window is not on the screen yet; the warning waits for the event loop, and the
         // program works on without a port.
-        QTimer::singleShot(0, this, [this, text = PortOpenWarning(comPortNumber_)] { Warn(text); });
+        QTimer::singleShot(0, this, [this, text = PortOpenFailureText()] { Warn(text); });
     }
 }
 
@@ -332,7 +369,54 @@ void TMainForm1::CreateWindows()
 
 bool TMainForm1::OpenPort()
 {
-    return line_.Open(settings_.PortDevice(comPortNumber_).toStdString());
+    const bool opened = line_.Open(settings_.PortDevice(comPortNumber_).toStdString());
+    portWasOpen_ = opened;
+    portProblem_ = opened ? QString() : QString::fromStdString(line_.OpenError());
+    portLost_ = false;
+    ShowConnection();
+    return opened;
+}
+
+QString TMainForm1::PortOpenFailureText() const
+{
+    // The written warning, then which device failed and why, as the command line says it.
+    const QString device = settings_.PortDevice(comPortNumber_);
+    return PortOpenWarning(comPortNumber_) +
+           (portProblem_.isEmpty() ? QStringLiteral("(%1)").arg(device)
+                                   : QStringLiteral("(%1: %2)").arg(device, portProblem_));
+}
+
+void TMainForm1::EnsurePort()
+{
+    if (!line_.IsOpen()) {
+        OpenPort();
+    }
+}
+
+void TMainForm1::CheckConnection()
+{
+    if (portWasOpen_ && !line_.IsOpen()) {
+        portWasOpen_ = false;
+        portLost_ = true;
+        ShowConnection();
+    }
+}
+
+void TMainForm1::ShowConnection()
+{
+    const QString device = settings_.PortDevice(comPortNumber_);
+    QString text;
+    if (line_.IsOpen()) {
+        text = QStringLiteral("COM%1: %2").arg(comPortNumber_).arg(device);
+    } else if (portLost_) {
+        text = QStringLiteral("Spojení ztraceno: %1").arg(device);
+    } else {
+        text = QStringLiteral("COM%1: %2 nepřipojeno").arg(comPortNumber_).arg(device);
+        if (!portProblem_.isEmpty()) {
+            text += QStringLiteral(" (%1)").arg(portProblem_);
+        }
+    }
+    LBspojeni1->setText(text);
 }
 
 void TMainForm1::Warn(const QString& text)
@@ -350,6 +434,13 @@ void TMainForm1::closeEvent(QCloseEvent* event)
 
 bool TMainForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Table1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Table1DblClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == Table1->viewport() || watched == Table1->horizontalHeader()->viewport())) {
         // The first click of the two has already selected the row under it.
@@ -481,6 +572,7 @@ void TMainForm1::Zruencesty1Click()
 
 void TMainForm1::Manulnzen1Click()
 {
+    EnsurePort();
     manualForm2_->exec();
 }
 
@@ -489,6 +581,7 @@ void TMainForm1::Testnastavencesty1Click()
     if (engine_.Busy()) {
         return;
     }
+    EnsurePort();
     simulForm1_->exec();
     const Message end = SimulationEnd();
     line_.Write(Bytes(end.begin(), end.end()));
@@ -519,23 +612,32 @@ void TMainForm1::KonfiguraceRS2321Click()
     comPortNumber_ = okCommDlg_->PortNumber();
     line_.Close();
     if (!OpenPort()) {
-        Warn(PortOpenWarning(comPortNumber_));
+        Warn(PortOpenFailureText());
     }
 }
 
 void TMainForm1::BTtest1Click()
 {
-    engine_.StartIdentify();
+    EnsurePort();
+    if (engine_.StartIdentify()) {
+        BeginRun({Flow::Identify});
+    }
 }
 
 void TMainForm1::ReadData1Click()
 {
-    engine_.StartRead();
+    EnsurePort();
+    if (engine_.StartRead()) {
+        BeginRun({Flow::Read});
+    }
 }
 
 void TMainForm1::VerifData1Click()
 {
-    engine_.StartVerify();
+    EnsurePort();
+    if (engine_.StartVerify()) {
+        BeginRun({Flow::Verify});
+    }
 }
 
 void TMainForm1::UlozitData1Click()
@@ -544,13 +646,71 @@ void TMainForm1::UlozitData1Click()
     if (dlgStore1_->exec() != QDialog::Accepted) {
         return;
     }
+    EnsurePort();
     // The engine refuses a store while it is busy and one over an undefined or too large range.
-    engine_.StartStore(dlgStore1_->StoreScope(), route);
+    const int scope = dlgStore1_->StoreScope();
+    if (engine_.StartStore(scope, route) == StoreStart::Started) {
+        BeginRun({Flow::Store, scope, route});
+    }
+}
+
+void TMainForm1::BTzrusit1Click()
+{
+    engine_.CancelTransfer();
 }
 
 void TMainForm1::Timer1Timer()
 {
     engine_.Tick();
+    CheckConnection();
+    ShowRunningTransfer();
+}
+
+void TMainForm1::BeginRun(const TransferRun& run)
+{
+    run_ = run;
+    runClock_.start();
+    BTzrusit1->show();
+    ShowRunningTransfer();
+}
+
+void TMainForm1::ShowRunningTransfer()
+{
+    if (!run_ || !engine_.RunningFlow()) {
+        return;
+    }
+    const QString text =
+        run_->flow == Flow::Identify
+            ? QString::fromStdString(TransferTitle(*run_))
+            : QString::fromStdString(TransferRunningText(*run_, engine_.TransferStart(), engine_.TransferAddress(),
+                                                         engine_.TransferEnd(), runClock_.elapsed() / 1000.0,
+                                                         Timer1 ? Timer1->interval() / 1000.0 : 0.1));
+    if (LBprenos1->text() != text) {
+        LBprenos1->setText(text);
+    }
+}
+
+void TMainForm1::RunEnded(Flow flow, bool succeeded)
+{
+    if (!run_ || run_->flow != flow) {
+        return;
+    }
+    TransferEnd end;
+    end.outcome = succeeded ? FlowOutcome::Succeeded : engine_.Cancelled() ? FlowOutcome::Cancelled : FlowOutcome::Failed;
+    end.first = engine_.TransferStart();
+    end.address = engine_.TransferAddress();
+    end.last = engine_.TransferEnd();
+    end.elapsedSeconds = runClock_.elapsed() / 1000.0;
+    end.verifyMatch = engine_.VerifyMatch();
+    end.differences = static_cast<int>(engine_.VerifyDifferences().size());
+    LBprenos1->setText(QString::fromStdString(TransferEndedText(*run_, end)));
+    BTzrusit1->hide();
+    const TransferRun ended = *run_;
+    run_.reset();
+    // The protocol has no checksum: reading back what was written is the only proof.
+    if (ended.flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
+        BeginRun({Flow::Verify, StoreScopeNone, 0, true});
+    }
 }
 
 void TMainForm1::EngineNotice(NoticeKind kind, const QString& text)
@@ -566,8 +726,25 @@ QString TMainForm1::VerifyDifferencesText() const
     if (differences.empty()) {
         return {};
     }
+    // The settings first, in the overview's terms; the addresses after them.
+    ImageBytes expected = config_.ModuleImage;
+    for (const VerifyDifference& d : differences) {
+        expected[static_cast<std::size_t>(d.address)] = d.image;
+    }
+    ImageBytes inModule = expected;
+    for (const VerifyDifference& d : differences) {
+        inModule[static_cast<std::size_t>(d.address)] = d.module;
+    }
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(differences.size()) + 1);
+    lines.reserve(static_cast<qsizetype>(differences.size()) + 4);
+    const std::vector<std::string> settings = DescribeDifferences(inModule, expected);
+    if (!settings.empty()) {
+        lines << QStringLiteral("V modulu → v datech programu:");
+        for (const std::string& line : settings) {
+            lines << QString::fromStdString(line);
+        }
+        lines << QString();
+    }
     lines << QStringLiteral("Adresa: bajt v modulu, bajt v datech programu (hexadecimálně)");
     for (const VerifyDifference& d : differences) {
         QString line =

@@ -7,10 +7,14 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <QElapsedTimer>
+
 #include <memory>
+#include <optional>
 
 #include "edit_status.h"
 #include "transfer_engine.h"
+#include "transfer_status.h"
 #include "window_context.h"
 
 class QLabel;
@@ -86,6 +90,8 @@ public:
     TSimulForm1& SimulForm1() const { return *simulForm1_; }
     QTimer& Timer() const { return *Timer1; }
     const EditStatus& Status() const { return editStatus_; }
+    // The store dialog's "Po uložení ověřit": a verify of the stored range follows a store.
+    void SetVerifyAfterStore(bool verify) { verifyAfterStore_ = verify; }
 
 public slots:
     // Menu "Soubor"
@@ -109,6 +115,8 @@ public slots:
 
     void BTtest1Click();
     void Timer1Timer();
+    // Ends a running read, verify, store or identify (the status line's button and Escape).
+    void BTzrusit1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -121,6 +129,15 @@ private:
     void FormCreate();
     void CreateWindows();
     bool OpenPort();
+    // Before a module command: a port that is not open (never opened, or its device was lost)
+    // is tried again, so that plugging the adapter back in is enough.
+    void EnsurePort();
+    QString PortOpenFailureText() const;
+    void ShowConnection();
+    void CheckConnection();  // every tick: a port that closed itself lost its device
+    void BeginRun(const TransferRun& run);
+    void ShowRunningTransfer();
+    void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, const QString& text);
     QString VerifyDifferencesText() const;
@@ -154,7 +171,18 @@ private:
     QLabel* LBbar1 = nullptr;
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
-    QLabel* LBsoubor1 = nullptr;  // the status line: file name and the unsaved mark
+    // The status line: file name and the unsaved mark, the transfer, the connection.
+    QLabel* LBsoubor1 = nullptr;
+    QLabel* LBprenos1 = nullptr;
+    QPushButton* BTzrusit1 = nullptr;
+    QLabel* LBspojeni1 = nullptr;
+
+    std::optional<TransferRun> run_;  // the flow the status line follows
+    QElapsedTimer runClock_;
+    bool verifyAfterStore_ = false;
+    bool portWasOpen_ = false;
+    bool portLost_ = false;
+    QString portProblem_;  // why the port is not open, for the status line
 
     // The windows this one opens, created once at start-up.
     TDlgStore1* dlgStore1_ = nullptr;

@@ -38,14 +38,20 @@ Bytes Text(const char* text)
     return Bytes(text, text + std::char_traits<char>::length(text));
 }
 
+// What a menu entry shows: its text without the access key's marker.
+QString Caption(const QAction* action)
+{
+    return QString(action->text()).remove(QLatin1Char('&'));
+}
+
 // The menu bar as "Menu|item|item|-|item", one entry a menu.
 QStringList MenuStructure(QMenuBar* bar)
 {
     QStringList menus;
     for (QAction* menuAction : bar->actions()) {
-        QStringList items{menuAction->text()};
+        QStringList items{Caption(menuAction)};
         for (QAction* item : menuAction->menu()->actions()) {
-            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            items << (item->isSeparator() ? QStringLiteral("-") : Caption(item));
         }
         menus << items.join(QLatin1Char('|'));
     }
@@ -145,7 +151,8 @@ void MainWindowTest::portThatDoesNotOpenIsReportedOnceTheEventLoopRuns()
     QVERIFY(app.Presenter.Shown.empty());
     QTRY_COMPARE(app.Presenter.Shown.size(), std::size_t{1});
     QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
-    QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Chyba otevření  COM3  "));
+    // The written text, then the device and, where the system says it, why.
+    QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Chyba otevření  COM3  (/dev/ttyS2)"));
     // The program works on without a port.
     QCOMPARE(app.Form().ComPortNumber(), 3);
     QVERIFY(app.Form().Timer().isActive());
@@ -329,15 +336,15 @@ void MainWindowTest::menuCaptionsAndShortcuts()
         {"Manulnzen1", "Test periferií/monitoring", {}},
         {"Testnastavencesty1", "Simulace VOSKAR č.2", {}},
         {"KonfiguraceRS2321", "Nastavení RS232", {}},
-        {"ReadData1", "Načíst data z modulu", {}},
-        {"VerifData1", "Verifikovat data s modulem", {}},
-        {"UlozitData1", "Uložit data do modulu", {}},
+        {"ReadData1", "Načíst data z modulu", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"VerifData1", "Verifikovat data s modulem", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"UlozitData1", "Uložit data do modulu", QKeySequence(Qt::CTRL | Qt::Key_U)},
         {"Oprogramu1", "O programu", {}},
     };
     for (const auto& item : items) {
         const QAction* action = app.Menu<QAction>(item.name);
         QVERIFY2(action != nullptr, item.name);
-        QCOMPARE(action->text(), QString::fromUtf8(item.text));
+        QCOMPARE(Caption(action), QString::fromUtf8(item.text));
         QCOMPARE(action->shortcut(), item.shortcut);
         QVERIFY(action->isEnabled());
     }
@@ -367,7 +374,7 @@ void MainWindowTest::portDialog_data()
                                         << QStringList{"close", "open /dev/ttyS3"} << QString();
     QTest::newRow("OK, the port fails") << 1 << 4 << "OK" << false << 4
                                         << QStringList{"close", "open /dev/ttyS3"}
-                                        << QStringLiteral("Chyba otevření  COM4  ");
+                                        << QStringLiteral("Chyba otevření  COM4  (/dev/ttyS3: Permission denied)");
     QTest::newRow("OK on the same number reopens it") << 2 << 2 << "OK" << true << 2
                                                       << QStringList{"close", "open /dev/ttyS1"} << QString();
     QTest::newRow("Cancel") << 2 << 7 << "Cancel" << true << 2 << QStringList{} << QString();
@@ -390,6 +397,7 @@ void MainWindowTest::portDialog()
     QCoreApplication::processEvents();
     app.Line.Log.clear();
     app.Line.OpenSucceeds = opens;
+    app.Line.OpenFailure = "Permission denied";
 
     int shownValue = 0;
     WhenModalOpens([&](QWidget* modal) {

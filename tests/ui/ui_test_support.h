@@ -40,6 +40,7 @@ inline constexpr int NoTicks = 24 * 60 * 60 * 1000;
 class FakeLine final : public SerialLine {
 public:
     bool OpenSucceeds = true;
+    std::string OpenFailure;  // what the system would say when an open fails
     QStringList Log;  // "open DEVICE", "close"
     std::vector<Bytes> Written;
     std::deque<std::uint8_t> Incoming;
@@ -56,6 +57,9 @@ public:
         open_ = false;
     }
     bool IsOpen() const override { return open_; }
+    std::string OpenError() const override { return open_ ? std::string() : OpenFailure; }
+    // The device vanished: the line closed itself.
+    void Vanish() { open_ = false; }
     int QueuedCount() override { return open_ ? static_cast<int>(Incoming.size()) : 0; }
     void DiscardInput() override { Incoming.clear(); }
     Bytes Read(int count) override

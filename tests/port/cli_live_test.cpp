@@ -77,7 +77,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("point 3 diverging") << QStringList{"switch", "3", "diverging"}
                                            << QByteArray("40 54 02 02 01 01 2A");
-        QTest::newRow("point 1 straight") << QStringList{"switch", "1", "straight"} << QByteArray("40 54 00 01 01 01 2A");
+        QTest::newRow("point 1 straight") << QStringList{"switch", "1", "straight"}
+                                          << QByteArray("40 54 00 01 01 01 2A");
         QTest::newRow("point 8 diverging") << QStringList{"switch", "8", "diverging"}
                                            << QByteArray("40 54 07 02 01 01 2A");
         QTest::newRow("relays R1,R5,R16") << QStringList{"relays", "R1,R5,R16"} << QByteArray("40 45 11 80 01 01 2A");

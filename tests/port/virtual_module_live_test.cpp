@@ -186,8 +186,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QByteArray>("words");
-        QTest::newRow("point 3 diverging") << QByteArray::fromHex("4054020201012a") << QByteArray("přestavník 3: odbočka");
-        QTest::newRow("point 1 straight") << QByteArray::fromHex("4054000101012a") << QByteArray("přestavník 1: rovně");
+        QTest::newRow("point 3 diverging")
+            << QByteArray::fromHex("4054020201012a") << QByteArray("přestavník 3: odbočka");
+        QTest::newRow("point 1 straight")
+            << QByteArray::fromHex("4054000101012a") << QByteArray("přestavník 1: rovně");
         QTest::newRow("point 8, no position")
             << QByteArray::fromHex("4054070001012a") << QByteArray("přestavník 8: bez polohy");
         QTest::newRow("relays R1 R16") << QByteArray::fromHex("4045018001012a") << QByteArray("relé: R1 R16");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts voskar-cfg against voskar-virtual-module, a
-# stand-in module on a pseudo-terminal loaded with examples/stanice-zapad.txt. The settings live
+# stand-in module on a pseudo-terminal loaded with examples/stanice-zapad.txt, with its demo train
+# passing (so the test window's monitor shows life). The settings live
 # in a throwaway folder, so the user's own stay untouched. The module stops when the window closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,10 +21,10 @@ fi
 make_work_dir
 
 start_virtual_module "$build_dir/bin/voskar-virtual-module" "$work" \
-  --load examples/stanice-zapad.txt --link "$work/voskar-tty"
+  --load examples/stanice-zapad.txt --link "$work/voskar-tty" --demo
 
 mkdir -p "$work/config"
 printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s\n' "$device" >"$work/config/voskarCFG.ini"
-echo "voskar-virtual-module is COM1 ($device, also $work/voskar-tty)"
+echo "voskar-virtual-module is COM1 ($device, also $work/voskar-tty), its log $work/module.log"
 
 XDG_CONFIG_HOME="$work/config" "$build_dir/bin/voskar-cfg"

@@ -3,7 +3,8 @@
 #   start_virtual_module PROGRAM WORKDIR [MODULE-OPTIONS...]
 #
 # starts the module in the background, with its output in WORKDIR, and waits for the device path
-# it prints as its first line: afterwards $module_pid and $device are set. make_work_dir makes
+# it prints as its first line: afterwards $module_pid and $device are set. Its standard input, where
+# it would take commands, is /dev/null. make_work_dir makes
 # a throwaway folder $work and sees that the module stops and the folder goes when the script
 # ends, however it ends.
 
@@ -20,7 +21,7 @@ make_work_dir() {
 start_virtual_module() {
   local program=$1 workdir=$2
   shift 2
-  "$program" "$@" >"$workdir/module.out" 2>"$workdir/module.log" &
+  "$program" "$@" </dev/null >"$workdir/module.out" 2>"$workdir/module.log" &
   module_pid=$!
   device=
   for _ in $(seq 1 100); do

@@ -7,6 +7,7 @@
 
 namespace voskar {
 struct ConfigData;
+class QtSerialLine;
 }
 
 namespace voskar::cli {
@@ -26,6 +27,10 @@ struct GlobalOptions {
 
 using Args = std::vector<std::string>;
 
+// The main window stays silent when the module does not answer; a command line has to say why it
+// failed.
+inline constexpr const char* NoAnswerText = "Modul neodpovídá !";
+
 // Configuration files: show [--peripherals] FILE, convert IN OUT.
 int RunShow(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
@@ -33,6 +38,15 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 // Module commands: identify, read FILE, verify FILE, store FILE [--scope ...].
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
                      char** argv);
+
+// Live commands: switch N straight|diverging, relays LIST|none, signal N CODE, monitor [--count N].
+bool IsLiveCommand(const std::string& command);
+int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
+                   char** argv);
+
+// Opens the port that the options choose (--port, or the settings file's); on failure says why on
+// stderr in the words of the port warning.
+bool OpenPort(const GlobalOptions& options, QtSerialLine& serial);
 
 void PrintUsage(std::ostream& err);
 

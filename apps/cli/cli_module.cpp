@@ -27,9 +27,6 @@ namespace voskar::cli {
 
 namespace {
 
-// The main window stays silent when identify gets no answer; a command line has to say why it
-// failed.
-constexpr const char* NoAnswerText = "Modul neodpovídá !";
 // The port warning, "Chyba otevření  COM" + n + "  ", followed here by the device and the reason.
 constexpr const char* OpenErrorText = "Chyba otevření  ";
 constexpr const char* ProgressLabel = "přenos dat";
@@ -221,6 +218,21 @@ private:
 
 }  // namespace
 
+bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
+{
+    const PortChoice port = ChoosePort(options);
+    if (serial.Open(port.device)) {
+        return true;
+    }
+    if (port.number) {
+        std::cerr << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
+                  << serial.ErrorString().toStdString() << ")\n";
+    } else {
+        std::cerr << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
+    }
+    return false;
+}
+
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
                      char** argv)
 {
@@ -236,15 +248,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     }
 
     QCoreApplication app(argc, argv);
-    const PortChoice port = ChoosePort(options);
     QtSerialLine serial;
-    if (!serial.Open(port.device)) {
-        if (port.number) {
-            std::cerr << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
-                      << serial.ErrorString().toStdString() << ")\n";
-        } else {
-            std::cerr << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
-        }
+    if (!OpenPort(options, serial)) {
         return ExitModule;
     }
 

@@ -24,13 +24,24 @@ void PrintUsage(std::ostream& err)
            "  store FILE [--scope peripherals|all|route N]\n"
            "                            store FILE (default: all) into the module\n"
            "\n"
+           "Test and monitoring (over the serial line, as the test window does it):\n"
+           "  switch N straight|diverging\n"
+           "                            set point machine N (1..8)\n"
+           "  relays R1,R5,R16|none     switch on exactly these relays (R1..R16), the others off\n"
+           "  signal N CODE             light signal N (1..15) with aspect code CODE (0..15)\n"
+           "  monitor [--count N]       poll the module's inputs and print a line at the first reply\n"
+           "                            and at every change, until N lines (or SIGINT, SIGTERM):\n"
+           "                            SN:10100000 TL:1000000000000001 DET:11111111\n"
+           "                            (position n shows input n: 1 on, 0 off)\n"
+           "\n"
            "Options:\n"
            "  --port DEVICE|COMn        the port (default: COMserial of voskarCFG.ini)\n"
            "  --tick-ms N               engine tick in milliseconds (default 100; a real module needs 100)\n"
            "  --ticks                   (after a module command) print the engine ticks used\n"
            "\n"
-           "Exit status: 0 done, 1 verify found differences, 2 wrong usage, 3 module failure,\n"
-           "4 file could not be loaded or saved.\n";
+           "Exit status: 0 done, 1 verify found differences, 2 wrong usage, 3 module failure\n"
+           "(the port did not open, or the module did not answer: monitor gives up after 20\n"
+           "status requests without a reply), 4 file could not be loaded or saved.\n";
 }
 
 }  // namespace voskar::cli
@@ -78,6 +89,9 @@ int main(int argc, char** argv)
     }
     if (command == "identify" || command == "read" || command == "verify" || command == "store") {
         return RunModuleCommand(command, options, rest, argc, argv);
+    }
+    if (IsLiveCommand(command)) {
+        return RunLiveCommand(command, options, rest, argc, argv);
     }
     std::cerr << "voskar-cli: unknown command '" << command << "'\n";
     PrintUsage(std::cerr);

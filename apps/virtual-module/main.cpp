@@ -1,6 +1,7 @@
 // voskar-virtual-module: a stand-in Voskar module on a pseudo-terminal, for trying the tool without
 // the hardware and for the tests.
 
+#include <fcntl.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -13,10 +14,12 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config_file.h"
+#include "console.h"
 #include "module.h"
 #include "options.h"
 #include "pty.h"
@@ -51,17 +54,6 @@ void WriteAll(int fd, const Bytes& bytes, bool verbose)
     }
 }
 
-const char* MessageName(char letter)
-{
-    switch (letter) {
-    case 'N': return "signal command";
-    case 'E': return "relay command";
-    case 'T': return "point command";
-    case 'C': return "end message";
-    default: return "message";
-    }
-}
-
 // The signals that end the run only interrupt the wait; the handler itself has nothing to do.
 extern "C" void Interrupted(int) {}
 
@@ -79,6 +71,14 @@ bool PrepareSignals(sigset_t& waitMask)
         }
         sigaddset(&ending, sig);
     }
+    // Started in the background of an interactive shell, reading the terminal would stop the
+    // module; ignored, the read fails instead and the commands are given up.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (::sigaction(SIGTTIN, &ignore, nullptr) != 0) {
+        return false;
+    }
     return ::sigprocmask(SIG_BLOCK, &ending, &waitMask) == 0;
 }
 
@@ -90,6 +90,65 @@ std::string Stamp(Clock::time_point start)
     return text;
 }
 
+// Standard input, when there is one: the console commands.
+class Console {
+public:
+    Console() : open_(::fcntl(STDIN_FILENO, F_GETFL) >= 0) {}
+
+    bool Open() const { return open_; }
+
+    // Reads what is waiting and applies every complete line.
+    void Read(ModuleSettings& settings, bool verbose)
+    {
+        char chunk[1024];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            return;
+        }
+        if (n <= 0) {
+            if (n < 0) {
+                std::cerr << "voskar-virtual-module: standard input: " << std::strerror(errno)
+                          << "; commands are no longer taken\n";
+            } else if (verbose) {
+                std::cerr << "voskar-virtual-module: standard input ended; commands are no longer taken\n";
+            }
+            Apply(splitter_.Finish(), settings);
+            open_ = false;
+            return;
+        }
+        Apply(splitter_.Feed(chunk, static_cast<std::size_t>(n)), settings);
+    }
+
+private:
+    static void Apply(const std::vector<LineSplitter::Line>& lines, ModuleSettings& settings)
+    {
+        for (const auto& line : lines) {
+            if (line.tooLong) {
+                std::cerr << "voskar-virtual-module: stdin: a line of more than " << LineSplitter::MaxLine
+                          << " characters ignored\n";
+                continue;
+            }
+            const ConsoleOutcome outcome = ApplyConsoleLine(line.text, settings);
+            if (!outcome.text.empty()) {
+                std::cerr << "voskar-virtual-module: " << (outcome.ok ? "" : "stdin: ") << outcome.text << '\n';
+            }
+        }
+    }
+
+    bool open_;
+    LineSplitter splitter_;
+};
+
+timespec Timeout(Clock::time_point due)
+{
+    const auto left = std::max(Clock::duration::zero(), due - Clock::now());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+    timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+    return timeout;
+}
+
 void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& options, const sigset_t& waitMask)
 {
     const auto start = Clock::now();
@@ -97,26 +156,56 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
     std::deque<PendingReply> replies;
     std::vector<std::uint8_t> buffer(4096);
     std::size_t recordedSeen = 0;
+    Console console;
+
+    std::optional<DemoTrain> demo;
+    const auto demoStep = std::chrono::milliseconds(DemoTrain::StepMs);
+    auto nextDemoStep = start;
+    if (options.demo) {
+        demo.emplace();
+    }
+
     for (;;) {
-        timespec timeout{};
-        timespec* wait = nullptr;
+        const auto now = Clock::now();
+        if (demo && nextDemoStep <= now) {
+            demo->Step(module.Settings());
+            if (options.verbose) {
+                std::cerr << Stamp(start) << "demo: " << demo->Where() << '\n';
+            }
+            // Steps missed while the machine was held up are not made up for.
+            while (nextDemoStep <= now) {
+                nextDemoStep += demoStep;
+            }
+        }
+
+        std::optional<Clock::time_point> due;
         if (!replies.empty()) {
-            const auto left = std::max(Clock::duration::zero(), replies.front().due - Clock::now());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
-            timeout.tv_nsec = static_cast<long>(ns % 1000000000);
-            wait = &timeout;
+            due = replies.front().due;
+        }
+        if (demo) {
+            due = due ? std::min(*due, nextDemoStep) : nextDemoStep;
+        }
+        timespec timeout{};
+        if (due) {
+            timeout = Timeout(*due);
         }
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(fd, &readable);
-        const int ready = ::pselect(fd + 1, &readable, nullptr, nullptr, wait, &waitMask);
+        if (console.Open()) {
+            FD_SET(STDIN_FILENO, &readable);
+        }
+        const int ready = ::pselect(std::max(fd, STDIN_FILENO) + 1, &readable, nullptr, nullptr,
+                                    due ? &timeout : nullptr, &waitMask);
         if (ready < 0) {
             if (errno == EINTR) {
                 return;  // SIGINT, SIGTERM or SIGHUP
             }
             std::cerr << "voskar-virtual-module: pselect: " << std::strerror(errno) << '\n';
             return;
+        }
+        if (ready > 0 && console.Open() && FD_ISSET(STDIN_FILENO, &readable)) {
+            console.Read(module.Settings(), options.verbose);
         }
         if (ready > 0 && FD_ISSET(fd, &readable)) {
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -126,7 +215,7 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
                 return;
             }
             if (n > 0) {
-                const auto now = Clock::now();
+                const auto received = Clock::now();
                 const long droppedBefore = module.DroppedBytes();
                 auto exchanges = module.Feed(buffer.data(), static_cast<std::size_t>(n));
                 if (options.verbose && module.DroppedBytes() != droppedBefore) {
@@ -145,18 +234,19 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
                         std::cerr << '\n';
                     }
                     if (!exchange.reply.empty()) {
-                        replies.push_back({now + std::chrono::milliseconds(options.delayMs), std::move(exchange.reply)});
+                        replies.push_back(
+                            {received + std::chrono::milliseconds(options.delayMs), std::move(exchange.reply)});
                     }
                 }
                 const auto& recorded = module.Recorded();
                 for (; recordedSeen < recorded.size(); ++recordedSeen) {
-                    std::cerr << "voskar-virtual-module: " << MessageName(recorded[recordedSeen].letter) << ' '
-                              << HexBytes(recorded[recordedSeen].bytes) << '\n';
+                    std::cerr << "voskar-virtual-module: " << DescribeCommand(recorded[recordedSeen].bytes) << "  ("
+                              << HexBytes(recorded[recordedSeen].bytes) << ")\n";
                 }
             }
         }
-        const auto now = Clock::now();
-        while (!replies.empty() && replies.front().due <= now) {
+        const auto after = Clock::now();
+        while (!replies.empty() && replies.front().due <= after) {
             WriteAll(fd, replies.front().bytes, options.verbose);
             replies.pop_front();
         }

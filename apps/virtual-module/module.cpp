@@ -37,6 +37,42 @@ std::string HexBytes(const Bytes& bytes)
     return text;
 }
 
+std::string DescribeCommand(const Bytes& message)
+{
+    if (message.size() != MessageSize) {
+        return "?";
+    }
+    const int first = message[2];
+    const int second = message[3];
+    switch (message[1]) {
+    case 'T': {
+        std::string text = "přestavník " + std::to_string(first + 1) + ": ";
+        switch (second) {
+        case 0: return text + "bez polohy";  // the window's position group had no item chosen
+        case 1: return text + "rovně";
+        case 2: return text + "odbočka";
+        default: return text + "neznámá poloha " + std::to_string(second);
+        }
+    }
+    case 'E': {
+        const int relays = first | second << 8;
+        std::string text = "relé:";
+        for (int n = 1; n <= 16; ++n) {
+            if ((relays >> (n - 1) & 1) != 0) {
+                text += " R" + std::to_string(n);
+            }
+        }
+        return relays == 0 ? text + " žádné" : text;
+    }
+    case 'N':
+        return "návěst " + std::to_string(first) + ": kód " + std::to_string(second);
+    case 'C':
+        return "konec simulace";
+    default:
+        return "?";
+    }
+}
+
 ModuleEmulator::ModuleEmulator(ModuleSettings settings) : settings_(std::move(settings)) {}
 
 std::vector<Exchange> ModuleEmulator::Feed(const std::uint8_t* data, std::size_t size)

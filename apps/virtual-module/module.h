@@ -58,6 +58,10 @@ class ModuleEmulator {
 public:
     explicit ModuleEmulator(ModuleSettings settings);
 
+    // What it answers with; the console and the demo train change the inputs and the partner
+    // reply while it runs.
+    ModuleSettings& Settings() { return settings_; }
+
     // Memory for addresses 0..888; reads beyond answer 0, writes beyond are acknowledged and lost.
     voskar::ConfigData& Memory() { return memory_; }
     const voskar::ConfigData& Memory() const { return memory_; }
@@ -83,5 +87,9 @@ private:
 
 // "40 52 30 03 30 30 2A"
 std::string HexBytes(const Bytes& bytes);
+
+// A manual command or an end message in the words of the test window: "přestavník 3: odbočka",
+// "relé: R1 R16", "návěst 15: kód 8", "konec simulace".
+std::string DescribeCommand(const Bytes& message);
 
 }  // namespace voskar::vm

@@ -9,21 +9,6 @@ namespace voskar::vm {
 
 namespace {
 
-// A number in decimal or with 0x in hexadecimal, within [low, high].
-std::optional<long> ParseNumber(const std::string& text, long low, long high)
-{
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 0);
-    if (errno != 0 || end != text.c_str() + text.size() || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::vector<std::string> SplitCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -76,6 +61,20 @@ std::optional<std::set<char>> ParseKinds(const std::string& text)
 
 }  // namespace
 
+std::optional<long> ParseNumber(const std::string& text, long low, long high)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 0);
+    if (errno != 0 || end != text.c_str() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 void PrintHelp(std::ostream& out)
 {
     out << "Usage: voskar-virtual-module [OPTIONS]\n"
@@ -96,6 +95,18 @@ void PrintHelp(std::ostream& out)
            "  --capacity N           route capacity, 0..255 (default 64)\n"
            "  --inputs S,BL,BH,T     status reply: sensors, buttons low, buttons high, detectors\n"
            "  --partner A,B,SPEED    partner reply: signals asked about (0..15) and the answer (0..3)\n"
+           "  --demo                 a train passes by itself, one step a second: SN1, DET1, SN2,\n"
+           "                         DET2, ... SN8, DET8, and round again (it sets and clears\n"
+           "                         these inputs, whatever else set them)\n"
+           "\n"
+           "Standard input, one command a line, changes the answers while the module runs:\n"
+           "  inputs S BL BH T       status reply: sensors, buttons low, buttons high, detectors\n"
+           "  press TLn, release TLn push-button n (1..16) pressed or let go\n"
+           "  set SNn, clear SNn     sensor n (1..8) on or off\n"
+           "  set DETn, clear DETn   detector n (1..8) on or off\n"
+           "  partner A B SPEED      partner reply: signals asked about (0..15) and the answer (0..3)\n"
+           "Each command is answered on stderr with the new state; a wrong line is reported there\n"
+           "and ignored. The end of standard input only ends the commands (it may be /dev/null).\n"
            "\n"
            "Faults on demand. KINDS are request letters G M R W S, and P for partner frames.\n"
            "A request that gets no reply is ignored as if it were lost on the line.\n"
@@ -110,10 +121,12 @@ void PrintHelp(std::ostream& out)
            "  --delay-ms N           send every reply N milliseconds late\n"
            "\n"
            "Manual commands (@N @E @T) and end messages (@C) get no reply; each is logged on\n"
-           "stderr and counted.\n"
+           "stderr in words (\"přestavník 3: odbočka\", \"relé: R1 R16\", \"návěst 15: kód 8\",\n"
+           "\"konec simulace\") and counted.\n"
            "  --record FILE          on exit, write them to FILE, one message a line in hexadecimal\n"
            "\n"
-           "  -v, --verbose          log every request and reply in hexadecimal on stderr\n"
+           "  -v, --verbose          log every request and reply in hexadecimal on stderr, with the\n"
+           "                         seconds since start\n"
            "  -h, --help             this text\n"
            "\n"
            "Numbers may be decimal or 0x hexadecimal.\n";
@@ -131,6 +144,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         if (arg == "-v" || arg == "--verbose") {
             options.verbose = true;
+            continue;
+        }
+        if (arg == "--demo") {
+            options.demo = true;
             continue;
         }
         if (i + 1 >= args.size()) {

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> recordFile;
     int delayMs = 0;
     bool verbose = false;
+    bool demo = false;
     bool help = false;
 };
 
@@ -25,5 +26,8 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 
 void PrintHelp(std::ostream& out);
+
+// A number in decimal or with 0x in hexadecimal, within [low, high].
+std::optional<long> ParseNumber(const std::string& text, long low, long high);
 
 }  // namespace voskar::vm

@@ -7,6 +7,8 @@ namespace voskar {
 
 namespace {
 
+constexpr std::size_t SwitchDelayAddress = 5;
+
 std::size_t MachineIndex(int machine) { return static_cast<std::size_t>(machine - 1); }
 
 std::size_t MaskIndex(int relay, int row) { return static_cast<std::size_t>(4 * (relay - FirstIndicatorRelay) + row); }
@@ -102,6 +104,13 @@ bool PeripheralForm::Write(const PeripheralSettings& controls, ImageBytes& image
         settings.Relay16Role = loaded_.Relay16Role;
     }
     EncodePeripheralBlock(settings, image);
+    // The pause shows rounded, and some codes do not come back from what they show (code 3
+    // shows as 5 tenths, which encodes as 4). A pause left as shown keeps its code, so that
+    // confirming the dialog does not move it.
+    if (controls.SwitchDelay == loaded_.SwitchDelay) {
+        image[SwitchDelayAddress] = static_cast<std::uint8_t>((image[SwitchDelayAddress] & 0xF0u) |
+                                                              (loadedBlock_[SwitchDelayAddress] & 0x0Fu));
+    }
     return true;
 }
 

@@ -74,7 +74,8 @@ public:
     // Writes the block from the other controls' values and the working copies: bytes 6..13 and
     // 16..31 from EditSwitches and EditIndicators (the SwitchConfig and IndicatorCondition of
     // `controls` are ignored), then bytes 5, 3, 4, 2 and 1. A role of NoItem keeps the role Load
-    // found. Writes nothing and returns false unless BlockUnchanged.
+    // found, and a pause equal to the one Load showed keeps its stored code. Writes nothing and
+    // returns false unless BlockUnchanged.
     bool Write(const PeripheralSettings& controls, ImageBytes& image) const;
 
     const std::array<std::uint8_t, PointMachineCount>& EditSwitches() const { return editSwitches_; }

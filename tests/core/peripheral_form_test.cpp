@@ -156,6 +156,24 @@ TEST(PeripheralForm, UnknownRoleKeptWhenNoItemIsChosen)
     EXPECT_EQ(image[3], 0xF8);
 }
 
+TEST(PeripheralForm, PauseLeftAsShownKeepsItsCode)
+{
+    // code -> shown tenths -> code again differs for 1, 3, 6, 8, 11 and 13
+    for (int code = 0; code <= 15; ++code) {
+        ImageBytes image{};
+        image[5] = static_cast<std::uint8_t>(0x90 | code);
+        PeripheralForm form;
+        PeripheralSettings controls = form.Load(image);
+        ASSERT_TRUE(form.Write(controls, image));
+        EXPECT_EQ(image[5], 0x90 | code) << "code " << code;
+
+        controls.SwitchDelay = 25;  // a pause the user set is encoded
+        form.Load(image);
+        ASSERT_TRUE(form.Write(controls, image));
+        EXPECT_EQ(image[5], 0x9F) << "code " << code;
+    }
+}
+
 TEST(PeripheralForm, WritesNothingOnceTheBlockWasReplaced)
 {
     ImageBytes image{};

@@ -78,6 +78,9 @@ TFormKonfVYH2::TFormKonfVYH2(const WindowContext& context, QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab caption in full: the dialog grows to the tab bar rather than scrolling it.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
     PageControl1->addTab(BuildTabSheet1(), QStringLiteral("Přestavníky       "));
     PageControl1->addTab(BuildTabSheet2(), QStringLiteral(" Relé    1..14"));
     PageControl1->addTab(BuildTabSheet3(), QStringLiteral(" Relé 15,16 "));

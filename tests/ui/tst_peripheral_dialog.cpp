@@ -129,6 +129,7 @@ private slots:
     void acceptedOkMarksTheConfigurationUnsaved_data();
     void acceptedOkMarksTheConfigurationUnsaved();
     void everyControlIsReachableByKeyboardAndNamed();
+    void fixedFrameWithEveryTabCaptionInFull();
 };
 
 void PeripheralDialogTest::machinesKeepTheirOwnTypeAndPulse()
@@ -557,6 +558,24 @@ void PeripheralDialogTest::everyControlIsReachableByKeyboardAndNamed()
              QStringLiteral("Prodleva mezi přestavníky [x 0.1 s]"));
     QCOMPARE(QAccessible::queryAccessibleInterface(f.spin("SEreleIND1"))->text(QAccessible::Name),
              QStringLiteral("č.relé"));
+}
+
+void PeripheralDialogTest::fixedFrameWithEveryTabCaptionInFull()
+{
+    Fixture f;
+    f.show();
+    const Qt::WindowFlags flags = f.dialog().windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.dialog().minimumSize(), f.dialog().maximumSize());
+
+    const QTabBar* bar = f.dialog().findChild<QTabWidget*>()->tabBar();
+    const QStringList captions{"Přestavníky       ", " Relé    1..14", " Relé 15,16 ", "Snímače/náv.",
+                               "Indikace obsaz."};
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        QCOMPARE(bar->tabText(tab), captions[tab]);
+        QVERIFY2(bar->rect().contains(bar->tabRect(tab)), qPrintable(captions[tab]));
+    }
 }
 
 QTEST_MAIN(PeripheralDialogTest)

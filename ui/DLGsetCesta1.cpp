@@ -54,11 +54,11 @@ QLabel* NewLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-// The chosen item of an editable list is the one its text names; text that names none leaves
-// no item chosen.
+// The chosen item of an editable list is the one its text names, in any case, as the list
+// itself chooses it when the text is left; text that names none leaves no item chosen.
 int ChosenItem(const QComboBox* box)
 {
-    return box->findText(box->currentText());
+    return box->findText(box->currentText(), Qt::MatchFixedString);
 }
 
 // An editable drop-down list that shows its prompt while nothing is written in it.
@@ -74,7 +74,8 @@ QComboBox* NewItemList(const char* name, const QString& prompt, const QStringLis
     box->setAccessibleName(prompt);
     box->setCurrentIndex(NoItem);
     // QComboBox keeps its last item chosen while other text is typed; let the list follow the
-    // text, so that what it shows chosen is what OK takes.
+    // text, so that what it shows chosen is what OK takes. (Text in another case is matched only
+    // when it is left, so as not to rewrite it while it is typed.)
     QObject::connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
         const int item = box->findText(text);
         if (item == box->currentIndex()) {

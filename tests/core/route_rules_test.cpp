@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "peripheral_block.h"
@@ -49,6 +50,8 @@ struct RefusalCase {
     std::function<void(RouteForm&)> Change;
     std::optional<ExpectedRefusal> Expected;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 class Refusals : public testing::TestWithParam<RefusalCase> {};
 
@@ -173,6 +176,8 @@ struct WriteBackCase {
     int Relay16Role;
     std::function<void(TRouteDef&)> Written;  // how OK without any change writes it back
 };
+
+void PrintTo(const WriteBackCase& c, std::ostream* os) { *os << c.Name; }
 
 class WriteBack : public testing::TestWithParam<WriteBackCase> {};
 

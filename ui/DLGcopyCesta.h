@@ -4,7 +4,12 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPushButton;
+
 namespace voskar {
+
+class SpinEdit;
 
 class TKopieCestForm1 final : public QDialog {
     Q_OBJECT
@@ -17,10 +22,21 @@ public:
     // The source route number as the dialog last closed, 1..64.
     int SourceNumber() const { return sourceNumber_; }
 
+    void done(int result) override;  // FormClose, however the dialog closes
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     int targetNumber_ = 1;
     int maxRoutes_ = 64;
     int sourceNumber_ = 1;
+
+    QLabel* Label4 = nullptr;
+    SpinEdit* SEzdr = nullptr;
+    QLabel* LBcil = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
 };
 
 }  // namespace voskar

@@ -5,10 +5,22 @@
 
 #include <QDialog>
 
+#include <array>
+
 #include "route_def.h"
+#include "route_rules.h"
 #include "window_context.h"
 
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
 namespace voskar {
+
+class RadioGroup;
+class SpinEdit;
 
 class TCestaForm1 final : public QDialog {
     Q_OBJECT
@@ -22,11 +34,63 @@ public:
     // The route as OK accepted it; the route given while the dialog was not accepted.
     const TRouteDef& Route() const { return route_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void BtOK1Click();
+    void SEnav1Change();
+    void SEnav2Change();
+    void SEkolejChange();
+    void CheBsnNVenaClick();
+    void CBsenzCESChange();
+    void CBopakNav1Click();
+
 private:
+    QWidget* BuildTabSheet1();
+    QWidget* BuildTabSheet2();
+    QWidget* BuildTabSheet3();
+    void FormShow();
+    void ShowForm(const RouteForm& form);
+    RouteForm ReadForm() const;
+
     MessagePresenter& presenter_;
     TRouteDef route_;
     int relay15Role_ = 0;
     int relay16Role_ = 0;
+
+    QTabWidget* PageC1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+
+    SpinEdit* SEtlac1 = nullptr;
+    SpinEdit* SEtlac2 = nullptr;
+    QCheckBox* ChBcestaENA = nullptr;
+    QCheckBox* ChBposunENA = nullptr;
+    SpinEdit* SEkolej = nullptr;
+    QCheckBox* CBvjezd = nullptr;
+    std::array<QCheckBox*, 8> CBdet{};   // CBdet1..CBdet8
+    std::array<QCheckBox*, 8> CBdetR{};  // CBdetR1..CBdetR8
+
+    std::array<RadioGroup*, 8> RGvyh{};  // RGvyh1..RGvyh8
+    std::array<QCheckBox*, 16> CBrele{};  // CBrele1..CBrele16
+
+    SpinEdit* SEnav1 = nullptr;
+    SpinEdit* SEnav2 = nullptr;
+    QComboBox* CBox1navest = nullptr;
+    QComboBox* CBox2navest = nullptr;
+    QCheckBox* CBopakNav1 = nullptr;
+    QCheckBox* CBopakNav2 = nullptr;
+    QComboBox* CBox1navestREM = nullptr;
+    QCheckBox* CheBsnNVena = nullptr;
+    QComboBox* CBsenzNV = nullptr;
+    QCheckBox* CheBsnCESena = nullptr;
+    QComboBox* CBsenzCES = nullptr;
+    QCheckBox* CBsnPOSUNena = nullptr;
+
+    QPushButton* BtOK1 = nullptr;
+    QPushButton* Button1 = nullptr;
 };
 
 }  // namespace voskar

@@ -194,6 +194,7 @@ void AppendLine(std::string& text, std::string_view line)
 namespace fs = std::filesystem;
 
 constexpr int TemporaryNameAttempts = 100;
+constexpr int LinkHopLimit = 40;  // as many links as Linux follows in one path
 constexpr std::string_view TemporaryNameLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // A name in the target's folder that nobody can guess: another user who may write the folder
@@ -210,9 +211,34 @@ fs::path TemporaryName(const fs::path& folder, std::random_device& random)
     return folder / name;
 }
 
+// The name that is finally written: a link is followed to the file it names, which need not
+// exist yet. Nothing on a loop or any other failure.
+std::optional<fs::path> ResolveLinks(const fs::path& path)
+{
+    fs::path current = path;
+    for (int hops = 0; hops <= LinkHopLimit; ++hops) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(current, ec);
+        if (status.type() == fs::file_type::not_found) {
+            return current;
+        }
+        if (ec) {
+            return std::nullopt;
+        }
+        if (status.type() != fs::file_type::symlink) {
+            return current;
+        }
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 #if VOSKAR_POSIX_FILES
 
-constexpr int LinkHopLimit = 40;          // as many links as the kernel follows in one path
 constexpr int DeviceStallLimitMs = 2000;  // a device or pipe that takes nothing for this long has failed
 constexpr mode_t AnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
@@ -271,11 +297,11 @@ public:
 
     void Discard()
     {
-        if (!held_ || wasPending_) {
-            return;
-        }
-        const timespec noWait{};
-        while (sigtimedwait(&pipe_, nullptr, &noWait) < 0 && errno == EINTR) {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (held_ && !wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            int signal = 0;
+            sigwait(&pipe_, &signal);  // pending, so it returns at once
         }
     }
 
@@ -313,32 +339,6 @@ bool WriteWhole(int fd, std::string_view text)
         return false;
     }
     return true;
-}
-
-// The name that is finally written: a link is followed to the file it names, which need not
-// exist yet. Nothing on a loop or any other failure.
-std::optional<fs::path> ResolveLinks(const fs::path& path)
-{
-    fs::path current = path;
-    for (int hops = 0; hops <= LinkHopLimit; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            if (errno == ENOENT) {
-                return current;
-            }
-            return std::nullopt;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            return current;
-        }
-        std::error_code ec;
-        const fs::path next = fs::read_symlink(current, ec);
-        if (ec) {
-            return std::nullopt;
-        }
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    return std::nullopt;
 }
 
 // A temporary file beside the target, opened only if this call created it: never a name that
@@ -480,17 +480,12 @@ std::FILE* CreateExclusive(const fs::path& path)
 
 bool SaveText(const fs::path& path, std::string_view text)
 {
+    const std::optional<fs::path> resolved = ResolveLinks(path);
     std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(path, ec)) {
-        target = fs::weakly_canonical(path, ec);
-        if (ec) {
-            return false;
-        }
-    }
-    if (!target.has_filename() || fs::is_directory(target, ec)) {
+    if (!resolved || !resolved->has_filename() || fs::is_directory(*resolved, ec)) {
         return false;
     }
+    const fs::path& target = *resolved;
     std::error_code statusError;  // a target that does not exist yet is no error
     const fs::file_status existing = fs::status(target, statusError);
     const bool replacing = fs::exists(existing);
@@ -504,7 +499,10 @@ bool SaveText(const fs::path& path, std::string_view text)
         const fs::path temporary = TemporaryName(folder, random);
         std::FILE* file = CreateExclusive(temporary);
         if (file == nullptr) {
-            continue;
+            if (fs::exists(fs::symlink_status(temporary, ec))) {
+                continue;  // the name is taken: another one
+            }
+            return false;
         }
         const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         const bool closed = std::fclose(file) == 0;

@@ -54,7 +54,7 @@ slot_seeds() {
     for ((byte = 0; byte < 12; byte++)); do
       bytes+="\\x${image[48 + 12 * route + byte]:-00}"
     done
-    [ "$bytes" = "$(printf '\\x00%.0s' {1..12})" ] || printf "$bytes" > "$corpus/route-slot-seeds/route$((route + 1))"
+    [[ "$bytes" =~ ^(\\x00)+$ ]] || printf '%b' "$bytes" > "$corpus/route-slot-seeds/route$((route + 1))"
   done
 }
 slot_seeds

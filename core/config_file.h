@@ -57,8 +57,12 @@ struct SaveOutcome {
     std::string message;  // when ok is false: "Chyba zápisu souboru dat: " + file name (UTF-8)
 };
 
-// Saves config.ModuleImage in the current version. The new file is written beside the target and
-// renamed over it only when complete, so a failed save never destroys the previous file.
+// Saves config.ModuleImage in the current version. The new file is written beside the target under
+// a name nobody else can have prepared and renamed over it only when complete, so a failed save
+// never destroys the previous file; it keeps the old file's permissions. A link is followed to
+// the file it names, which is created if missing; a loop of links fails. A character device or a
+// pipe is written into as it is (a pipe nobody reads fails). A file in a folder where no new file
+// can be made is written in place. A read-only file is never replaced.
 SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string& displayName, const ConfigData& config);
 
 }  // namespace voskar

@@ -18,6 +18,13 @@ QString PortsKey(int portNumber)
     return QStringLiteral("Ports/COM%1").arg(portNumber);
 }
 
+// QVariant's own conversion wraps numbers beyond int around (2147483648 would become
+// -2147483648); a number the type cannot hold counts as unreadable instead.
+int ReadInt(const QSettings& settings, QLatin1String key, bool& ok)
+{
+    return settings.value(key).toString().toInt(&ok);
+}
+
 }  // namespace
 
 AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {}
@@ -31,7 +38,7 @@ int AppSettings::ReadComPortNumber() const
 {
     const QSettings settings(filePath_, QSettings::IniFormat);
     bool ok = false;
-    const int value = settings.value(QLatin1String(OptionsPortKey)).toInt(&ok);
+    const int value = ReadInt(settings, QLatin1String(OptionsPortKey), ok);
     // Any non-zero number is taken as it is, even one the port dialog would not offer.
     return ok && value != 0 ? value : DefaultComPortNumber;
 }
@@ -40,7 +47,7 @@ bool AppSettings::ReadDeveloperMode() const
 {
     const QSettings settings(filePath_, QSettings::IniFormat);
     bool ok = false;
-    const int value = settings.value(QLatin1String(OptionsDeveloperKey)).toInt(&ok);
+    const int value = ReadInt(settings, QLatin1String(OptionsDeveloperKey), ok);
     return ok && value != 0;
 }
 
@@ -64,7 +71,8 @@ QString DefaultPortDevice(int portNumber)
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
 #else
-    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+    // Any int is a port number, so n - 1 needs the wider type.
+    return QStringLiteral("/dev/ttyS%1").arg(qint64{portNumber} - 1);
 #endif
 }
 

@@ -16,7 +16,8 @@ public:
 
     const QString& FilePath() const { return filePath_; }
 
-    int ReadComPortNumber() const;      // "Options"/"COMserial"; 1 when 0, missing or unreadable
+    // "Options"/"COMserial"; 1 when 0, missing or unreadable (no whole number, or one beyond int).
+    int ReadComPortNumber() const;
     bool ReadDeveloperMode() const;     // "Options"/"Developer", non-zero = true
     void WriteComPortNumber(int portNumber);
 

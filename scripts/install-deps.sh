@@ -7,11 +7,14 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick
+  clang libclang-rt-dev
 )
 
+# One question to dpkg for all of them; apt is asked only when something is missing.
+installed=" $(dpkg-query -W -f='${Package}:${Status} ' "${packages[@]}" 2>/dev/null || true)"
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [[ "$installed" != *" $p:install ok installed "* ]]; then
     missing+=("$p")
   fi
 done

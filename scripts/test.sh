@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. --werror turns compiler warnings into errors.
+# Installs what is missing, builds, and runs every test, then each fuzz target for a short while
+# ($VOSKAR_FUZZ_SECONDS each, 25 unless set; 0 leaves them out). --werror turns compiler warnings
+# into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 werror=OFF
@@ -10,3 +12,7 @@ scripts/install-deps.sh
 scripts/build.sh -DVOSKAR_WERROR="$werror"
 build_dir=${VOSKAR_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+fuzz_seconds=${VOSKAR_FUZZ_SECONDS:-25}
+if [ "$fuzz_seconds" != 0 ]; then
+  VOSKAR_WERROR="$werror" scripts/fuzz.sh "$fuzz_seconds"
+fi

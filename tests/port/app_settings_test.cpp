@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
 #include "app_settings.h"
 
 using voskar::AppSettings;
@@ -52,6 +54,14 @@ private slots:
         QTest::newRow("empty file") << QByteArray("") << 1;
         QTest::newRow("no file") << QByteArray() << 1;
         QTest::newRow("binary junk") << QByteArray("\x00\xFF[\x01=\n==[[\xC3", 11) << 1;
+        // Beyond the number type: unreadable. Its ends are numbers like any other.
+        QTest::newRow("smallest int") << QByteArray("[Options]\nCOMserial=-2147483648\n") << INT_MIN;
+        QTest::newRow("largest int") << QByteArray("[Options]\nCOMserial=2147483647\n") << INT_MAX;
+        QTest::newRow("one above int") << QByteArray("[Options]\nCOMserial=2147483648\n") << 1;
+        QTest::newRow("one below int") << QByteArray("[Options]\nCOMserial=-2147483649\n") << 1;
+        QTest::newRow("eleven digits") << QByteArray("[Options]\nCOMserial=99999999999\n") << 1;
+        QTest::newRow("above 64 bits") << QByteArray("[Options]\nCOMserial=99999999999999999999\n") << 1;
+        QTest::newRow("fraction") << QByteArray("[Options]\nCOMserial=2.5\n") << 1;
     }
     void comPortNumber()
     {
@@ -84,12 +94,28 @@ private slots:
         QCOMPARE(settings.PortDevice(3), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(settings.PortDevice(4), voskar::DefaultPortDevice(4));
         QCOMPARE(settings.PortDevice(1), voskar::DefaultPortDevice(1));
+    }
+
+    void defaultPortDevice_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("device");
 #ifdef Q_OS_WIN
-        QCOMPARE(voskar::DefaultPortDevice(3), QStringLiteral("COM3"));
+        QTest::newRow("3") << 3 << QStringLiteral("COM3");
+        QTest::newRow("smallest int") << INT_MIN << QStringLiteral("COM-2147483648");
 #else
-        QCOMPARE(voskar::DefaultPortDevice(1), QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(voskar::DefaultPortDevice(3), QStringLiteral("/dev/ttyS2"));
+        QTest::newRow("1") << 1 << QStringLiteral("/dev/ttyS0");
+        QTest::newRow("3") << 3 << QStringLiteral("/dev/ttyS2");
+        QTest::newRow("negative") << -2 << QStringLiteral("/dev/ttyS-3");
+        QTest::newRow("smallest int") << INT_MIN << QStringLiteral("/dev/ttyS-2147483649");
+        QTest::newRow("largest int") << INT_MAX << QStringLiteral("/dev/ttyS2147483646");
 #endif
+    }
+    void defaultPortDevice()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, device);
+        QCOMPARE(voskar::DefaultPortDevice(port), device);
     }
 
     void writeKeepsEverythingElse()

@@ -225,7 +225,8 @@ void TManualForm2::BuildInputRows(QGridLayout* grid, int row)
     }
     for (int i = 0; i < DetectorInputCount; ++i) {
         const int n = i + 1;
-        ShDET[static_cast<std::size_t>(i)] = new InputLamp(QStringLiteral("DET%1").arg(n), QColor(Red), QColor(White), 1, this);
+        ShDET[static_cast<std::size_t>(i)] =
+            new InputLamp(QStringLiteral("DET%1").arg(n), QColor(Red), QColor(White), 1, this);
         ShDET[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("ShDET%1").arg(n));
     }
     Label2 = Caption("Label2", QStringLiteral("TL1      tlačítko       TL8                        TL14"), this);

@@ -12,7 +12,6 @@ namespace voskar {
 inline constexpr int PointCount = 8;     // point machines 1..8
 inline constexpr int RelayCount = 16;    // relays R1..R16
 inline constexpr int SignalCount = 15;   // signals 1..15
-inline constexpr int AspectCodeCount = 16;
 inline constexpr int PartnerInputCount = 8;  // the partner's sensors S1..S8 and detectors D1..D8
 inline constexpr int NoItem = -1;        // a radio group or list with nothing chosen
 

@@ -10,10 +10,10 @@
 
 #include "peripheral_block.h"
 #include "vsk_var1.h"
+#include "form_items.h"
 
 namespace voskar {
 
-inline constexpr int NoItem = -1;  // a radio group with no item chosen
 inline constexpr int ConditionRows = 4;       // masks 0..3 of an indicator relay
 inline constexpr int ConditionInputs = 8;     // inputs 1..8 of a mask
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "route_def.h"
+#include "form_items.h"
 
 namespace voskar {
 
@@ -24,7 +25,6 @@ inline constexpr int MaxButtonNumber = 14;  // TL1..TL14 call routes
 inline constexpr int MaxTrackNumber = 7;
 inline constexpr int MaxSignalNumber = 15;
 
-inline constexpr int NoItem = -1;
 
 // What the controls hold. List entries are item indices, NoItem when none is chosen.
 struct RouteForm {

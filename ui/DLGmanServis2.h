@@ -5,9 +5,28 @@
 
 #include <QDialog>
 
+#include <array>
+
+#include "live_commands.h"
 #include "window_context.h"
 
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QTimer;
+
 namespace voskar {
+
+class InputLamp;
+class RadioGroup;
+class SpinEdit;
+
+inline constexpr int ButtonInputCount = 16;  // TL1..TL16
+inline constexpr int SensorInputCount = 8;   // SN1..SN8
+inline constexpr int DetectorInputCount = 8; // DET1..DET8
+inline constexpr int InputPaintIntervalMs = 250;
 
 class TManualForm2 final : public QDialog {
     Q_OBJECT
@@ -15,9 +34,54 @@ class TManualForm2 final : public QDialog {
 public:
     explicit TManualForm2(const WindowContext& context, QWidget* parent = nullptr);
 
+    // ZAVŘÍT, the close box and Escape all end here. Each stops a running status poll: left
+    // running without its window, it would keep the engine busy, and every module command of the
+    // main window would do nothing.
+    void done(int result) override;
+
+public slots:
+    void Button1Click();  // Set of the point machine
+    void Button2Click();  // Set of the relays
+    void Button4Click();  // Set of the signal
+    void Button5Click();  // status poll on and off
+    void Button3Click();  // ZAVŘÍT
+    void Timer1Timer();   // paints the inputs
+
+protected:
+    void showEvent(QShowEvent* event) override;  // FormShow
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void BuildPointRow(QGridLayout* grid, int row);
+    void BuildRelayRows(QGridLayout* grid, int row);
+    void BuildSignalRow(QGridLayout* grid, int row);
+    void BuildInputRows(QGridLayout* grid, int row);
+    void SetButtonsEnabled(bool enabled);
+    void SendCommand(const Message& command);
+
     TransferEngine& engine_;
     LiveState& live_;
+
+    QLabel* LBbar1 = nullptr;
+    SpinEdit* SEvyh1 = nullptr;
+    RadioGroup* RGvyh1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label5 = nullptr;
+    std::array<QCheckBox*, RelayCount> CBrele{};
+    QPushButton* Button2 = nullptr;
+    QLabel* Label1 = nullptr;
+    SpinEdit* SEnav1 = nullptr;
+    QComboBox* CBox1navest = nullptr;
+    QPushButton* Button4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    std::array<InputLamp*, ButtonInputCount> ShTL{};
+    std::array<InputLamp*, SensorInputCount> ShSN{};
+    std::array<InputLamp*, DetectorInputCount> ShDET{};
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QTimer* Timer1 = nullptr;
 };
 
 }  // namespace voskar

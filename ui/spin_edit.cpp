@@ -1,6 +1,7 @@
 #include "spin_edit.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -33,12 +34,19 @@ void SpinEdit::fixup(QString& input) const
 
 int SpinEdit::valueFromText(const QString& text) const
 {
+    const QString trimmed = text.trimmed();
     bool number = false;
-    const qlonglong value = text.trimmed().toLongLong(&number);
-    if (!number) {
-        return minimum();
+    const qlonglong value = trimmed.toLongLong(&number);
+    if (number) {
+        return static_cast<int>(std::clamp<qlonglong>(value, minimum(), maximum()));
     }
-    return static_cast<int>(std::clamp<qlonglong>(value, minimum(), maximum()));
+    // Digits too many for any integer are still a number beyond the range, on the side its sign
+    // points to.
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (digits.match(trimmed).hasMatch()) {
+        return trimmed.startsWith(QLatin1Char('-')) ? minimum() : maximum();
+    }
+    return minimum();
 }
 
 }  // namespace voskar

@@ -10,6 +10,10 @@ inline constexpr std::int32_t NextSignalAlwaysStop = 30;
 inline constexpr std::int32_t NextSignalAlways40 = 31;
 inline constexpr std::int32_t NextSignalAlwaysClear = 32;
 
+// Tracks are numbered in three bits (0 = none); the next bit of a slot or a partner frame is the
+// entry flag.
+inline constexpr int MaxTrackNumber = 7;
+
 // One route definition. The defaults make up EmptyRoute: everything zero or false except
 // NextSignal, which is "always stop" (0 would mean the partner's signal N1).
 struct TRouteDef {

@@ -22,7 +22,6 @@ inline constexpr int LastSignalItem = 29;       // the last item that names a si
 inline constexpr int OwnSignalItemOffset = 14;  // own signal k is item 14 + k
 
 inline constexpr int MaxButtonNumber = 14;  // TL1..TL14 call routes
-inline constexpr int MaxTrackNumber = 7;
 inline constexpr int MaxSignalNumber = 15;
 
 

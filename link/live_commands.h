@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "form_items.h"
 #include "protocol.h"
 
 namespace voskar {
@@ -13,7 +14,6 @@ inline constexpr int PointCount = 8;     // point machines 1..8
 inline constexpr int RelayCount = 16;    // relays R1..R16
 inline constexpr int SignalCount = 15;   // signals 1..15
 inline constexpr int PartnerInputCount = 8;  // the partner's sensors S1..S8 and detectors D1..D8
-inline constexpr int NoItem = -1;        // a radio group or list with nothing chosen
 
 // pointNumber 1..8 goes out as 0..7; positionIndex 0 "rovně" and 1 "odbočka" go out as 1 and 2,
 // no position chosen as 0.

@@ -22,7 +22,6 @@ namespace voskar {
 class SpinEdit;
 
 inline constexpr int PartnerFrameIntervalMs = 600;
-inline constexpr int MaxTrackNumber = 7;  // three bits; 8 would set the entry flag instead
 inline constexpr int MaxRequestNumber = 14;
 
 class TSimulForm1 final : public QDialog {

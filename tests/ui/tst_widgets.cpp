@@ -44,8 +44,11 @@ void WidgetsTest::spinEditSettlesTypedText()
     auto* spin = new SpinEdit(1, 15, 5, &window);
     auto* other = new QLineEdit(&window);
     window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     spin->setFocus();
-    spin->lineEdit()->selectAll();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Delete);
     QTest::keyClicks(spin, typed);
     other->setFocus();  // leaving the field settles it
     QCOMPARE(spin->value(), value);
@@ -56,7 +59,7 @@ void WidgetsTest::spinEditReportsNothingWhileTheTextIsOutOfRange()
 {
     SpinEdit spin(1, 8, 3);
     QSignalSpy changes(&spin, &QSpinBox::valueChanged);
-    spin.lineEdit()->selectAll();
+    spin.selectAll();
     QTest::keyClicks(&spin, "9");
     QVERIFY(changes.isEmpty());
     QCOMPARE(spin.value(), 3);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr auto OptionsPortKey = "Options/COMserial";
 constexpr auto OptionsDeveloperKey = "Options/Developer";
+constexpr auto OptionsVerifyAfterStoreKey = "Options/VerifyAfterStore";
 constexpr int DefaultComPortNumber = 1;
 
 QString PortsKey(int portNumber)
@@ -56,6 +57,21 @@ void AppSettings::WriteComPortNumber(int portNumber)
     // QSettings rewrites the whole file, keeping the keys and sections it read.
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(QLatin1String(OptionsPortKey), portNumber);
+    settings.sync();
+}
+
+bool AppSettings::ReadVerifyAfterStore() const
+{
+    const QSettings settings(filePath_, QSettings::IniFormat);
+    bool ok = false;
+    const int value = ReadInt(settings, QLatin1String(OptionsVerifyAfterStoreKey), ok);
+    return ok && value != 0;
+}
+
+void AppSettings::WriteVerifyAfterStore(bool verify)
+{
+    QSettings settings(filePath_, QSettings::IniFormat);
+    settings.setValue(QLatin1String(OptionsVerifyAfterStoreKey), verify ? 1 : 0);
     settings.sync();
 }
 

@@ -21,6 +21,10 @@ public:
     bool ReadDeveloperMode() const;     // "Options"/"Developer", non-zero = true
     void WriteComPortNumber(int portNumber);
 
+    // "Options"/"VerifyAfterStore": the store dialog's "Po uložení ověřit", off unless set.
+    bool ReadVerifyAfterStore() const;
+    void WriteVerifyAfterStore(bool verify);
+
     // The device that port number n opens: "COMn" on Windows, /dev/ttyS(n-1) elsewhere, unless
     // section "Ports" has a key "COMn" naming a device.
     QString PortDevice(int portNumber) const;

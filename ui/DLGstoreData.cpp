@@ -1,6 +1,7 @@
 #include "DLGstoreData.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -38,6 +39,11 @@ TDlgStore1::TDlgStore1(QWidget* parent)
         itemsLayout->addWidget(item);
     }
 
+    // Beside the written choice: the protocol has no checksum, so reading back is the only proof
+    // that a store worked.
+    CBoverit1 = new QCheckBox(QStringLiteral("Po uložení ověřit"), this);
+    CBoverit1->setObjectName(QStringLiteral("CBoverit1"));
+
     Button1 = new QPushButton(QStringLiteral("Store"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
@@ -53,12 +59,23 @@ TDlgStore1::TDlgStore1(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RGtypcest1);
+    layout->addWidget(CBoverit1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(RGtypcest1Items, &QButtonGroup::idClicked, this, &TDlgStore1::RGtypcest1Click);
     connect(Button1, &QPushButton::clicked, this, &TDlgStore1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TDlgStore1::Button1Click);
+}
+
+void TDlgStore1::SetVerifyAfterStore(bool verify)
+{
+    CBoverit1->setChecked(verify);
+}
+
+bool TDlgStore1::VerifyAfterStore() const
+{
+    return CBoverit1->isChecked();
 }
 
 void TDlgStore1::RGtypcest1Click()

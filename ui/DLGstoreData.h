@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -23,6 +24,11 @@ public:
     // routes, 2 the selected route; -1 while no item was ever chosen.
     int StoreScope() const { return storeScope_; }
 
+    // "Po uložení ověřit": read the stored range back after a store. Set before showing; the
+    // box's state when the dialog last closed.
+    void SetVerifyAfterStore(bool verify);
+    bool VerifyAfterStore() const;
+
 private slots:
     void Button1Click();  // "Store" and "Cancel" alike
     void RGtypcest1Click();
@@ -32,6 +38,7 @@ private:
 
     QGroupBox* RGtypcest1 = nullptr;
     QButtonGroup* RGtypcest1Items = nullptr;
+    QCheckBox* CBoverit1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 };

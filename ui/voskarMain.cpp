@@ -50,6 +50,7 @@
 #include "protocol.h"
 #include "route_overview_model.h"
 #include "serial_line.h"
+#include "version.h"
 #include "vsk_var1.h"
 
 namespace voskar {
@@ -87,6 +88,11 @@ std::filesystem::path FileSystemPath(const QString& path)
 }
 
 }  // namespace
+
+QString AboutText()
+{
+    return QStringLiteral("Voskar CFG V") + QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()));
+}
 
 QString PortOpenWarning(int portNumber)
 {
@@ -343,6 +349,7 @@ void TMainForm1::FormCreate()
 {
     comPortNumber_ = settings_.ReadComPortNumber();
     developerMode_ = settings_.ReadDeveloperMode();
+    verifyAfterStore_ = settings_.ReadVerifyAfterStore();
     config_.MaxRoutes = DefaultMaxRoutes;
     config_.ModuleImage.fill(0);
     config_.UnpackRoutes();
@@ -643,8 +650,13 @@ void TMainForm1::VerifData1Click()
 void TMainForm1::UlozitData1Click()
 {
     const int route = SelectedRoute();
+    dlgStore1_->SetVerifyAfterStore(verifyAfterStore_);
     if (dlgStore1_->exec() != QDialog::Accepted) {
         return;
+    }
+    if (dlgStore1_->VerifyAfterStore() != verifyAfterStore_) {
+        verifyAfterStore_ = dlgStore1_->VerifyAfterStore();
+        settings_.WriteVerifyAfterStore(verifyAfterStore_);
     }
     EnsurePort();
     // The engine refuses a store while it is busy and one over an undefined or too large range.
@@ -763,7 +775,7 @@ QString TMainForm1::VerifyDifferencesText() const
 
 void TMainForm1::Oprogramu1Click()
 {
-    presenter_.Show(this, MessageKind::Plain, QString::fromUtf8(AboutText));
+    presenter_.Show(this, MessageKind::Plain, AboutText());
 }
 
 }  // namespace voskar

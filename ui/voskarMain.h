@@ -60,7 +60,8 @@ struct MainFormOptions {
 };
 
 inline constexpr const char* MainCaption = "Voskar V2 CFG";
-inline constexpr const char* AboutText = "Voskar CFG V2.41";
+// "Voskar CFG V2.41": the program's title and version, as "O programu" shows them.
+QString AboutText();
 
 // "Chyba otevření  COM" + n + "  ", as the start-up and the port dialog report a failed open.
 QString PortOpenWarning(int portNumber);
@@ -90,8 +91,6 @@ public:
     TSimulForm1& SimulForm1() const { return *simulForm1_; }
     QTimer& Timer() const { return *Timer1; }
     const EditStatus& Status() const { return editStatus_; }
-    // The store dialog's "Po uložení ověřit": a verify of the stored range follows a store.
-    void SetVerifyAfterStore(bool verify) { verifyAfterStore_ = verify; }
 
 public slots:
     // Menu "Soubor"

@@ -11,6 +11,7 @@
 #include "message_presenter.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
+#include "version.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
 
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
     // The title of the task-bar entry; plain message boxes carry it too. It is the application
     // name rather than the display name, which X11 would append to every window caption.
     QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
-    QApplication::setApplicationVersion(QStringLiteral("2.41"));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(voskar::ProgramVersion.data(), static_cast<qsizetype>(voskar::ProgramVersion.size())));
 
     // The tool speaks Czech whatever the desktop's language, so Qt's own dialogs (file dialogs,
     // the details button of a message box) should too. Without the translations they stay English.

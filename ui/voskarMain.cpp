@@ -36,6 +36,7 @@
 #include "DLGsetComm1.h"
 #include "DLGsimulVsk2.h"
 #include "DLGstoreData.h"
+#include "elided_label.h"
 #include "app_settings.h"
 #include "compact_cell_delegate.h"
 #include "config_diff.h"
@@ -237,9 +238,9 @@ void TMainForm1::BuildControls()
     layout->addWidget(Table1, 1);  // the grid takes whatever room the window has
     layout->addLayout(status);
 
-    LBsoubor1 = new QLabel(this);
+    LBsoubor1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
-    LBprenos1 = new QLabel(this);
+    LBprenos1 = new ElidedLabel(Qt::ElideRight, this);
     LBprenos1->setObjectName(QStringLiteral("LBprenos1"));
     BTzrusit1 = new QPushButton(QStringLiteral("Zrušit"), this);
     BTzrusit1->setObjectName(QStringLiteral("BTzrusit1"));
@@ -247,17 +248,14 @@ void TMainForm1::BuildControls()
     BTzrusit1->setAutoDefault(false);
     BTzrusit1->hide();
     connect(BTzrusit1, &QPushButton::clicked, this, &TMainForm1::BTzrusit1Click);
-    LBspojeni1 = new QLabel(this);
+    LBspojeni1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
-    for (QLabel* label : {LBsoubor1, LBprenos1, LBspojeni1}) {
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    }
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(LBsoubor1, 1);
-    statusBar()->addWidget(LBprenos1);
+    statusBar()->addWidget(LBprenos1, 3);
     statusBar()->addWidget(BTzrusit1);
-    statusBar()->addPermanentWidget(LBspojeni1);
+    statusBar()->addPermanentWidget(LBspojeni1, 1);
 
     // Modal dialogs take Escape for themselves; this one counts only in the main window.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);

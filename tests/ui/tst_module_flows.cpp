@@ -2,6 +2,7 @@
 // pseudo-terminal, with a short tick.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include <QTableView>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 
 #include "config_file.h"
 #include "overview.h"
@@ -55,13 +58,20 @@ private slots:
     void readFillsTheImageAndTheGrid();
     void verifyNamesTheDifferences();
     void storeOfOneRouteThenVerifyFindsEqualData();
+    void statusLineFollowsEachFlow();
+    void cancelledReadChangesNothing_data();
+    void cancelledReadChangesNothing();
+    void cancelledStoreSaysTheModuleHoldsPartOfIt();
+    void storeWithReadBack();
     void storeOfEverything();
+    void lostModuleIsFoundAgainByTheNextCommand();
     void cleanupTestCase();
 
 private:
     void RunToIdle();
     ShownMessage VerifyNow();
-    void Store(int scope);
+    void Store(int scope, bool readBack = false);
+    QString StatusText() { return app_->Form().findChild<QLabel*>(QStringLiteral("LBprenos1"))->text(); }
 
     QTemporaryDir dir_;
     ConfigData moduleData_;  // what the module was loaded with
@@ -133,11 +143,12 @@ ShownMessage ModuleFlowsTest::VerifyNow()
     return app_->Presenter.Shown.empty() ? ShownMessage{} : app_->Presenter.Shown.front();
 }
 
-void ModuleFlowsTest::Store(int scope)
+void ModuleFlowsTest::Store(int scope, bool readBack)
 {
     app_->Presenter.Shown.clear();
-    WhenModalOpens([scope](QWidget* modal) {
+    WhenModalOpens([scope, readBack](QWidget* modal) {
         modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item%1").arg(scope))->click();
+        modal->findChild<QCheckBox*>(QStringLiteral("CBoverit1"))->setChecked(readBack);
         modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
     app_->Menu<QAction>("UlozitData1")->trigger();
@@ -218,6 +229,123 @@ void ModuleFlowsTest::storeOfOneRouteThenVerifyFindsEqualData()
     QVERIFY(shown.Detail.isEmpty());
 }
 
+void ModuleFlowsTest::statusLineFollowsEachFlow()
+{
+    // Addresses 0..288 of a 20-route module; a store of one route is its 12 bytes.
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        QString running;  // the start of the text while the flow runs; empty: not looked at
+        QRegularExpression ended;
+    } flows[] = {
+        {"Test comm", [this] { app_->Control<QPushButton>("BTtest1")->click(); }, {},
+         QRegularExpression(QStringLiteral("^Modul odpověděl$"))},
+        {"read", [this] { app_->Menu<QAction>("ReadData1")->trigger(); }, QStringLiteral("Čtení z modulu: "),
+         QRegularExpression(QStringLiteral("^Načteno 289 bajtů za \\d+,\\d s$"))},
+        {"verify", [this] { app_->Menu<QAction>("VerifData1")->trigger(); }, QStringLiteral("Verifikace: "),
+         QRegularExpression(QStringLiteral("^Verifikace: shodná, 289 bajtů za \\d+,\\d s$"))},
+        {"store of route 3", [this] { Store(2); }, {},
+         QRegularExpression(QStringLiteral("^Uloženo 12 bajtů za \\d+,\\d s$"))},
+    };
+    app_->Form().SelectRoute(3);
+    for (const auto& flow : flows) {
+        flow.start();
+        if (!flow.running.isEmpty()) {
+            QTRY_VERIFY2(StatusText().startsWith(flow.running) && StatusText().contains(QStringLiteral(" %, uplynulo ")),
+                         qPrintable(StatusText()));
+            QVERIFY(!app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->isHidden());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
+        QTRY_VERIFY2(flow.ended.match(StatusText()).hasMatch(), qPrintable(flow.name + QStringLiteral(": ") + StatusText()));
+        QVERIFY(app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->isHidden());
+    }
+    app_->Presenter.Shown.clear();
+}
+
+void ModuleFlowsTest::cancelledReadChangesNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the status line's button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void ModuleFlowsTest::cancelledReadChangesNothing()
+{
+    QFETCH(bool, escape);
+    const ImageBytes before = app_->Config.ModuleImage;
+    app_->Config.ModuleImage.fill(0x5A);
+    app_->Config.UnpackRoutes();
+    const ImageBytes marked = app_->Config.ModuleImage;
+    app_->Presenter.Shown.clear();
+
+    app_->Menu<QAction>("ReadData1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 40, FlowTimeoutMs);
+    if (escape) {
+        // Escape counts only in the active main window: dialogs take it for themselves.
+        app_->Form().show();
+        app_->Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app_->Form()));
+        QTest::keyClick(app_->Control<QTableView>("Table1"), Qt::Key_Escape);
+    } else {
+        app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->click();
+    }
+    QVERIFY(!app_->Engine().Busy());
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Čtení zrušeno na adrese 0x")), qPrintable(StatusText()));
+    QCOMPARE(app_->Config.ModuleImage, marked);
+    QTest::qWait(5 * TickMs);
+    QVERIFY(app_->Presenter.Shown.empty());  // no warning: the user asked for it
+
+    app_->Config.ModuleImage = before;
+    app_->Config.UnpackRoutes();
+}
+
+void ModuleFlowsTest::cancelledStoreSaysTheModuleHoldsPartOfIt()
+{
+    app_->Presenter.Shown.clear();
+    WhenModalOpens([](QWidget* modal) {
+        modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item1"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    app_->Menu<QAction>("UlozitData1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 20, FlowTimeoutMs);
+    app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->click();
+    QVERIFY(!app_->Engine().Busy());
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Ukládání zrušeno na adrese 0x")) &&
+                 StatusText().endsWith(QStringLiteral(" — modul obsahuje část nové konfigurace")),
+             qPrintable(StatusText()));
+}
+
+void ModuleFlowsTest::storeWithReadBack()
+{
+    app_->Config.Routes[4] = SampleRoute(7);
+    app_->Config.PackRoutes();
+    app_->Form().SelectRoute(5);
+
+    Store(2, true);
+    // The read-back follows the store at once and ends with the verify's own message.
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
+    QTRY_COMPARE(app_->Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app_->Presenter.Shown[0].Text, QStringLiteral("Data v modulu jsou shodná"));
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Ověření uložených dat: shodná, 12 bajtů za ")),
+             qPrintable(StatusText()));
+    QCOMPARE(app_->Setting(QStringLiteral("Options/VerifyAfterStore")).toInt(), 1);
+
+    // Remembered: the next store dialog shows the box checked; unchecking it is remembered too.
+    WhenModalOpens([](QWidget* modal) {
+        auto* box = modal->findChild<QCheckBox*>(QStringLiteral("CBoverit1"));
+        QVERIFY(box->isChecked());
+        box->setChecked(false);
+        modal->findChild<QPushButton*>(QStringLiteral("Button2"))->click();  // Cancel keeps the old choice
+    });
+    app_->Menu<QAction>("UlozitData1")->trigger();
+    QCOMPARE(app_->Setting(QStringLiteral("Options/VerifyAfterStore")).toInt(), 1);
+    app_->Presenter.Shown.clear();
+    Store(2, false);
+    QCOMPARE(app_->Setting(QStringLiteral("Options/VerifyAfterStore")).toInt(), 0);
+    QTest::qWait(5 * TickMs);
+    QVERIFY(app_->Presenter.Shown.empty());  // no read-back, so no verify message
+}
+
 void ModuleFlowsTest::storeOfEverything()
 {
     app_->Config.ModuleImage[10] = 0x99;
@@ -236,6 +364,48 @@ void ModuleFlowsTest::storeOfEverything()
     QCOMPARE(int(loaded.status), int(LoadStatus::Loaded));
     QVERIFY(std::equal(saved.ModuleImage.begin(), saved.ModuleImage.begin() + ConfigSize,
                        app_->Config.ModuleImage.begin()));
+}
+
+void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()
+{
+    // A module of its own, reached through a link that stays the same when it starts again.
+    const QString link = dir_.filePath(QStringLiteral("voskar-tty"));
+    const auto startModule = [&](QProcess& module) {
+        module.setProgram(QStringLiteral(VOSKAR_VIRTUAL_MODULE));
+        module.setArguments({QStringLiteral("--link"), link, QStringLiteral("--capacity"), QString::number(ModuleCapacity)});
+        module.start();
+        QVERIFY(module.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(module.canReadLine(), 5000);
+    };
+    QProcess first;
+    startModule(first);
+    app_->Form().close();
+    app_.reset();
+    line_ = std::make_unique<QtSerialLine>();
+    app_ = std::make_unique<TestApp>();
+    app_->WriteSettings(QStringLiteral("[Options]\nCOMserial=1\n[Ports]\nCOM1=%1\n").arg(link));
+    app_->Start(TickMs, line_.get());
+    QCoreApplication::processEvents();
+    QVERIFY(line_->IsOpen());
+    auto* connection = app_->Form().findChild<QLabel*>(QStringLiteral("LBspojeni1"));
+
+    app_->Menu<QAction>("ReadData1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 20, FlowTimeoutMs);
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(connection->text(), QStringLiteral("Spojení ztraceno: %1").arg(link), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Čtení přerušeno na adrese 0x")), qPrintable(StatusText()));
+
+    QProcess second;
+    startModule(second);
+    app_->Control<QPushButton>("BTtest1")->click();  // no port dialog in between
+    QTRY_COMPARE_WITH_TIMEOUT(app_->Control<QLabel>("LBverze1")->text(), QStringLiteral("V 2.4"), 10000);
+    QVERIFY(line_->IsOpen());
+    QCOMPARE(connection->text(), QStringLiteral("COM1: %1").arg(link));
+    app_->Form().close();
+    second.terminate();
+    second.waitForFinished(5000);
 }
 
 QTEST_MAIN(ModuleFlowsTest)

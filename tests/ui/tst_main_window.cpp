@@ -74,6 +74,8 @@ private slots:
     void refreshShowsTheRoutesAndKeepsTheSelection();
     void clickingARowMakesItTheCurrentRoute();
     void windowOf768By288ShowsEverything();
+    void longStatusTextsDoNotWidenTheWindow();
+    void tabLeavesTheGridAndEnterEditsTheRoute();
 
     void menuCaptionsAndShortcuts();
     void aboutShowsAPlainBox();
@@ -304,6 +306,48 @@ void MainWindowTest::windowOf768By288ShowsEverything()
     QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
     QVERIFY(table->viewport()->height() >= 5 * 19);
     app.Form().hide();
+}
+
+void MainWindowTest::longStatusTextsDoNotWidenTheWindow()
+{
+    const QString device = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4E5F6G7H8-if00-port0");
+    TestApp app;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=1\n[Ports]\nCOM1=%1\n").arg(device));
+    app.Line.OpenSucceeds = false;
+    app.Line.OpenFailure = "No such file or directory, and a long explanation of it besides";
+    app.Start();
+    app.Form().resize(768, 288);
+    app.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.Form()));
+    QCOMPARE(app.Form().size(), QSize(768, 288));
+    auto* connection = app.Form().findChild<QLabel*>(QStringLiteral("LBspojeni1"));
+    QVERIFY(connection->text().startsWith(QStringLiteral("COM1: %1 nepřipojeno").arg(device)));
+    QVERIFY(connection->geometry().right() <= app.Form().width());
+    QTRY_COMPARE(connection->toolTip(), connection->text());  // shortened on screen, whole in the tooltip
+}
+
+void MainWindowTest::tabLeavesTheGridAndEnterEditsTheRoute()
+{
+    TestApp app;
+    app.Start();
+    app.Form().show();
+    app.Form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.Form()));
+    auto* table = app.Control<QTableView>("Table1");
+    table->setFocus();
+    app.Form().SelectRoute(4);
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(!table->hasFocus());
+    QCOMPARE(app.Form().SelectedRoute(), 4);
+
+    table->setFocus();
+    QString caption;
+    WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(caption, QStringLiteral("Konfigurace traťové cesty č.4"));
 }
 
 void MainWindowTest::menuCaptionsAndShortcuts()

@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $VOSKAR_BUILD_DIR). Extra arguments go to the configure step.
+# Configures and builds into ./build (or $VOSKAR_BUILD_DIR).
+#   scripts/build.sh [--target NAME]... [CONFIGURE-ARGUMENTS...]
+# Without --target everything is built, the tests included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VOSKAR_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" "$@" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+targets=()
+configure=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--target" ] && [ $# -ge 2 ]; then
+    targets+=(--target "$2")
+    shift 2
+  else
+    configure+=("$1")
+    shift
+  fi
+done
+cmake -S . -B "$build_dir" "${configure[@]}" >/dev/null
+cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-scripts/build.sh
+# Only the two programs it runs: the tests are built by scripts/test.sh.
+scripts/build.sh --target voskar-cfg --target voskar-virtual-module
 build_dir=${VOSKAR_BUILD_DIR:-build}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -28,26 +28,13 @@
 #include "message_presenter.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
+#include "printing_presenter.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
 
 namespace {
 
 constexpr int RefreshRounds = 400;
-
-// The start-up warning of a missing port would wait for a click; here it is only printed.
-class PrintingPresenter final : public voskar::MessagePresenter {
-public:
-    void Show(QWidget*, voskar::MessageKind, const QString& text, const QString&) override
-    {
-        std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
-    }
-    voskar::MessageAnswer Ask(QWidget*, voskar::MessageKind, const QString& text, voskar::MessageButtons) override
-    {
-        std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
-        return voskar::MessageAnswer::Cancel;
-    }
-};
 
 // Notes when the grid is first painted after the window was shown.
 class FirstPaint final : public QObject {
@@ -140,7 +127,7 @@ int main(int argc, char** argv)
     voskar::LiveState live;
     voskar::EngineEvents events;
     voskar::TransferEngine engine(config, line, live, events);
-    PrintingPresenter presenter;
+    voskar::bench::PrintingPresenter presenter;
     voskar::MainFormOptions options;
     options.Presenter = &presenter;
     voskar::TMainForm1 mainForm({settings, config, line, live, events, engine}, options);

@@ -28,6 +28,7 @@
 #include "message_presenter.h"
 #include "protocol.h"
 #include "transfer_engine.h"
+#include "printing_presenter.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
 
@@ -70,19 +71,6 @@ public:
 private:
     bool open_ = false;
     std::deque<std::uint8_t> incoming_;
-};
-
-class PrintingPresenter final : public voskar::MessagePresenter {
-public:
-    void Show(QWidget*, voskar::MessageKind, const QString& text, const QString&) override
-    {
-        std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
-    }
-    voskar::MessageAnswer Ask(QWidget*, voskar::MessageKind, const QString& text, voskar::MessageButtons) override
-    {
-        std::fprintf(stderr, "(box: %s)\n", text.toUtf8().constData());
-        return voskar::MessageAnswer::Cancel;
-    }
 };
 
 double Seconds(clockid_t clock)
@@ -146,7 +134,7 @@ int main(int argc, char** argv)
     voskar::LiveState live;
     voskar::EngineEvents events;
     voskar::TransferEngine engine(config, line, live, events);
-    PrintingPresenter presenter;
+    voskar::bench::PrintingPresenter presenter;
     voskar::MainFormOptions options;
     options.Presenter = &presenter;
     voskar::TMainForm1 mainForm({settings, config, line, live, events, engine}, options);

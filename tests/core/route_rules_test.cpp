@@ -10,6 +10,9 @@
 
 #include "peripheral_block.h"
 #include "route_rules.h"
+#include "sample_routes.h"
+
+using voskar::test::FullRoute;
 
 namespace voskar {
 namespace {
@@ -122,34 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
 
 // --- Loading and writing back --------------------------------------------------------------------
-
-// Every field away from its default, all within what the controls offer.
-TRouteDef FullRoute()
-{
-    TRouteDef r;
-    r.ButtonFrom = 14;
-    r.ButtonTo = 3;
-    r.DetectorMask = 0xA55A;
-    r.RelayMask = 0xC3A5;
-    r.Track = 7;
-    r.SwitchPos = {0, 1, 2, 1, 2, 0, 2, 1};
-    r.Signal1 = 15;
-    r.Signal2 = 2;
-    r.NextSignal = 14;
-    r.Signal1Code = 3;
-    r.Signal2Code = 2;
-    r.ShuntEnabled = true;
-    r.TrainEnabled = true;
-    r.AutoCancelSignal = true;
-    r.AutoCancelRoute = true;
-    r.AutoCancelShunt = true;
-    r.EntryDirection = true;
-    r.Signal2Repeat = true;
-    r.Signal1Repeat = true;
-    r.SignalCancelSensor = 31;
-    r.RouteCancelSensor = 17;
-    return r;
-}
 
 TEST(RouteRules, RouteInTheControlsRangesComesBackUnchanged)
 {

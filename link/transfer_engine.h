@@ -78,6 +78,28 @@ public:
     // CommState numbers. The ranges are the flows: 5..9 identify, 10..17 read and verify,
     // 20..23 store, 30..33 status poll, 40 send-once, 42..43 partner simulation. Numbers not
     // named here do no work; 7, 13, 18 and 24 exist only inside the tick that reaches them.
+    //
+    // The transitions, one tick each ("->" the next state; a reply is looked at on the ticks
+    // of the states that wait for it):
+    //
+    //   state   sends                 on a good reply                     on silence
+    //   5, 6    @G (from Start)       @M, -> 8 (version shown)            -> 6, then 0 (flow fails)
+    //   8, 9    @M (sent at 5/6)      capacity taken, -> 0                -> 9, then 0 (flow fails)
+    //   10      @M                    -                                   -> 11
+    //   11, 12  -                     20..70: -> 14; else -> 0 + warning  -> 12, then 0 + warning
+    //   14      @R address            -                                   -> 15
+    //   15..17  -                     byte kept, next @R, -> 15;          -> 16, 17, then 14 again;
+    //                                 after the last: -> 0 (read done)    third send: 0 + warning
+    //   20      @W address data       -                                   -> 21
+    //   21..23  -                     Y*: next @W, -> 21;                 -> 22, 23, then 20 again;
+    //                                 after the last: -> 0 (stored)       third send: 0 + warning
+    //   30      @S0000*               -                                   -> 31
+    //   31, 32  -                     -                                   -> 32, 33
+    //   33      -                     inputs taken, -> 30                 -> 30 (inputs kept)
+    //   40      the pending command   -                                   -> 0 (no reply awaited)
+    //   42      the partner frame     -                                   -> 43
+    //   43      -                     requests taken, stays 43            stays 43 until the window
+    //                                                                     asks again (-> 42) or closes
     enum State : int {
         Idle = 0,
         IdentifyWait1 = 5,          // identify reply looked for at the first and second tick

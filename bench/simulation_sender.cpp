@@ -26,7 +26,7 @@ public:
     void CapacityTextChanged(const std::string&) override {}
     void ProgressShown(bool) override {}
     void ProgressChanged(int) override {}
-    void Notice(voskar::NoticeKind, const std::string&) override {}
+    void Notice(voskar::NoticeKind, voskar::NoticeId, const std::string&) override {}
     void ReadCompleted() override {}
 };
 

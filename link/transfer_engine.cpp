@@ -17,6 +17,24 @@ std::string StoreRouteOutOfRangeText(int routeNumber) {
            std::to_string(TransferEngine::MaxRouteNumber) + " !";
 }
 
+namespace {
+
+// The texts of the notices that carry no number.
+const char* FixedNoticeText(NoticeId id) {
+    switch (id) {
+    case NoticeId::OldVersion: return OldVersionText;
+    case NoticeId::ReadError: return ReadErrorText;
+    case NoticeId::WriteError: return WriteErrorText;
+    case NoticeId::VerifyEqual: return VerifyEqualText;
+    case NoticeId::VerifyDifferent: return VerifyDifferentText;
+    case NoticeId::StoreBeyondImage:
+    case NoticeId::StoreRouteOutOfRange: break;
+    }
+    return "";
+}
+
+}  // namespace
+
 int ProgressPosition(int address, int transferEnd) {
     if (transferEnd <= 0) return 0;
     const long long scaled = 100LL * address;
@@ -146,7 +164,7 @@ void TransferEngine::IdentifyReplyStep() {
     SendAndEmpty(CapacityRequest());
     commState_ = IdentifyCapacityWait1;
     listener_.VersionTextChanged(VersionText(*reply));
-    if (reply->version < MinimumVersionByte) listener_.Notice(NoticeKind::Warning, OldVersionText);
+    if (reply->version < MinimumVersionByte) listener_.Notice(NoticeKind::Warning, NoticeId::OldVersion, FixedNoticeText(NoticeId::OldVersion));
 }
 
 // Identify takes whatever capacity the module reports; only read and verify check it.
@@ -199,7 +217,7 @@ void TransferEngine::ReadCapacityStep() {
     const bool refused = commState_ == ReadCapacityRefused;  // out of range, or no reply by the second tick
     if (refused) commState_ = Idle;
     if (capacity) listener_.CapacityTextChanged(CapacityText(*capacity));
-    if (refused) EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, ReadErrorText);
+    if (refused) EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, NoticeId::ReadError);
 }
 
 void TransferEngine::ReadReplyStep() {
@@ -228,7 +246,7 @@ void TransferEngine::ReadReplyStep() {
     if (commState_ >= ReadTimedOut) {
         ++retryCount_;
         if (retryCount_ >= SendsPerAddress) {
-            EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, ReadErrorText);
+            EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, NoticeId::ReadError);
         } else {
             commState_ = ReadSend;
         }
@@ -249,7 +267,8 @@ void TransferEngine::CompleteReadLoop() {
     commState_ = Idle;
     if (verifyMode_) {
         listener_.ProgressShown(false);
-        listener_.Notice(NoticeKind::Information, verifyMatch_ ? VerifyEqualText : VerifyDifferentText);
+        const NoticeId result = verifyMatch_ ? NoticeId::VerifyEqual : NoticeId::VerifyDifferent;
+        listener_.Notice(NoticeKind::Information, result, FixedNoticeText(result));
         listener_.FlowEnded(Flow::Verify, true);
         return;
     }
@@ -262,10 +281,10 @@ void TransferEngine::CompleteReadLoop() {
 }
 
 // Sets idle before telling anyone, hides the progress bar, then the warning and the end.
-void TransferEngine::EndTransfer(Flow flow, bool succeeded, const char* warning) {
+void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> warning) {
     commState_ = Idle;
     listener_.ProgressShown(false);
-    if (warning != nullptr) listener_.Notice(NoticeKind::Warning, warning);
+    if (warning) listener_.Notice(NoticeKind::Warning, *warning, FixedNoticeText(*warning));
     listener_.FlowEnded(flow, succeeded);
 }
 
@@ -283,30 +302,30 @@ bool TransferEngine::StartVerify() { return BeginReadLoop(true); }
 
 // ---- Store: 20..23 -------------------------------------------------------------------------------
 
-StoreStart TransferEngine::StartStore(int scope, int selectedRoute) {
+StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute) {
     storeScope_ = scope;
     if (Busy()) return StoreStart::Busy;
 
     int first = 0;
     int last = 0;
     switch (scope) {
-    case StoreScopePeripherals:
+    case StoreScopeValue::Peripherals:
         // Address 0 is never written by a store.
         first = 1;
         last = PeripheralBlockSize - 1;
         break;
-    case StoreScopeAll:
+    case StoreScopeValue::All:
         // Identify takes any capacity; one above 70 would carry the range past the image.
         if (config_.MaxRoutes < 0 || config_.MaxRoutes > MaxCapacity) {
-            listener_.Notice(NoticeKind::Warning, StoreBeyondImageText(config_.MaxRoutes));
+            listener_.Notice(NoticeKind::Warning, NoticeId::StoreBeyondImage, StoreBeyondImageText(config_.MaxRoutes));
             return StoreStart::BeyondImage;
         }
         first = 1;
         last = RouteSlotSize * config_.MaxRoutes + RouteRegionStart;
         break;
-    case StoreScopeRoute:
+    case StoreScopeValue::Route:
         if (selectedRoute < 1 || selectedRoute > MaxRouteNumber) {
-            listener_.Notice(NoticeKind::Warning, StoreRouteOutOfRangeText(selectedRoute));
+            listener_.Notice(NoticeKind::Warning, NoticeId::StoreRouteOutOfRange, StoreRouteOutOfRangeText(selectedRoute));
             return StoreStart::BeyondImage;
         }
         first = RouteSlotAddress(selectedRoute);
@@ -336,7 +355,7 @@ void TransferEngine::WriteAckStep() {
         AcceptByte();
         if (transferAddress_ > transferEnd_) {
             storedRange_ = std::make_pair(transferStart_, transferEnd_);
-            EndTransfer(Flow::Store, true, nullptr);  // a completed store shows no message
+            EndTransfer(Flow::Store, true, std::nullopt);  // a completed store shows no message
             return;
         }
         SendAndEmpty(voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]));
@@ -346,7 +365,7 @@ void TransferEngine::WriteAckStep() {
     if (commState_ >= WriteTimedOut) {
         ++retryCount_;
         if (retryCount_ >= SendsPerAddress) {
-            EndTransfer(Flow::Store, false, WriteErrorText);
+            EndTransfer(Flow::Store, false, NoticeId::WriteError);
         } else {
             commState_ = WriteSend;
         }
@@ -389,7 +408,7 @@ bool TransferEngine::CancelTransfer() {
         listener_.FlowEnded(Flow::Identify, false);
         return true;
     }
-    EndTransfer(*flow, false, nullptr);
+    EndTransfer(*flow, false, std::nullopt);
     return true;
 }
 

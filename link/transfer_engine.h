@@ -18,6 +18,16 @@
 namespace voskar {
 
 enum class NoticeKind { Warning, Information };
+// Which notice it is, so that a receiver can act on one without comparing texts.
+enum class NoticeId {
+    OldVersion,
+    ReadError,
+    WriteError,
+    VerifyEqual,
+    VerifyDifferent,
+    StoreBeyondImage,
+    StoreRouteOutOfRange,
+};
 enum class Flow { Identify, Read, Verify, Store };
 
 // The texts the engine reports.
@@ -47,7 +57,7 @@ public:
     // A message box to show. Called inside Tick() (or StartStore() when it refuses) once the
     // engine's next state is set; the receiver should show it after the tick has returned (the
     // timer that drives the engine must keep firing behind the box).
-    virtual void Notice(NoticeKind kind, const std::string& text) = 0;
+    virtual void Notice(NoticeKind kind, NoticeId id, const std::string& text) = 0;
     virtual void ReadCompleted() = 0;  // the image holds what was read and Routes is rebuilt
     // Every flow that a Start* call began ends here exactly once, as the last thing the engine
     // does for it (after its notice, if any). For a verify, succeeded means every address was
@@ -55,12 +65,12 @@ public:
     virtual void FlowEnded(Flow /*flow*/, bool /*succeeded*/) {}
 };
 
-// Store scopes as the store dialog numbers them.
-enum StoreScopeValue : int {
-    StoreScopeNone = -1,
-    StoreScopePeripherals = 0,
-    StoreScopeAll = 1,
-    StoreScopeRoute = 2,
+// Store scopes; the values are the store dialog's item numbers.
+enum class StoreScopeValue : int {
+    None = -1,  // no item was ever chosen: no range exists
+    Peripherals = 0,
+    All = 1,
+    Route = 2,
 };
 
 enum class StoreStart { Started, Busy, NoScope, BeyondImage };
@@ -148,9 +158,9 @@ public:
     bool StartIdentify();
     bool StartRead();
     bool StartVerify();
-    // scope is a StoreScopeValue; selectedRoute (1..64) counts for StoreScopeRoute only.
+    // selectedRoute (1..64) counts for StoreScopeValue::Route only.
     // The store sends the image as it is now, whatever happens to ModuleImage meanwhile.
-    StoreStart StartStore(int scope, int selectedRoute);
+    StoreStart StartStore(StoreScopeValue scope, int selectedRoute);
 
     // Live tools.
     bool StartStatusPoll();    // 0 -> 30
@@ -184,7 +194,7 @@ public:
     int RetryCount() const { return retryCount_; }
     bool VerifyMode() const { return verifyMode_; }
     bool VerifyMatch() const { return verifyMatch_; }
-    int StoreScope() const { return storeScope_; }
+    StoreScopeValue StoreScope() const { return storeScope_; }
     const std::vector<VerifyDifference>& VerifyDifferences() const { return differences_; }
     const Bytes& RxBuffer() const { return rx_; }
 
@@ -204,7 +214,8 @@ private:
     bool BeginReadLoop(bool verify);
     void AcceptByte();  // after a good read reply or acknowledgement
     void CompleteReadLoop();
-    void EndTransfer(Flow flow, bool succeeded, const char* warning);
+    // warning: the notice to give, if any.
+    void EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> warning);
 
     ConfigData& config_;
     SerialLine& line_;
@@ -223,7 +234,7 @@ private:
     int retryCount_ = 0;
     bool verifyMode_ = false;
     bool verifyMatch_ = true;
-    int storeScope_ = StoreScopeNone;
+    StoreScopeValue storeScope_ = StoreScopeValue::None;
     long long ticks_ = 0;
     int progress_ = 0;
     std::vector<VerifyDifference> differences_;

@@ -77,15 +77,16 @@ std::string TransferTitle(const TransferRun& run)
         break;
     }
     switch (run.storeScope) {
-    case StoreScopePeripherals:
+    case StoreScopeValue::Peripherals:
         return "Ukládání do modulu: periferie";
-    case StoreScopeAll:
+    case StoreScopeValue::All:
         return "Ukládání do modulu: vše";
-    case StoreScopeRoute:
+    case StoreScopeValue::Route:
         return "Ukládání do modulu: cesta " + std::to_string(run.route);
-    default:
-        return "Ukládání do modulu";
+    case StoreScopeValue::None:
+        break;
     }
+    return "Ukládání do modulu";
 }
 
 std::string TransferRunningText(const TransferRun& run, int first, int address, int last, double elapsedSeconds,

@@ -14,7 +14,7 @@ enum class FlowOutcome { Succeeded, Failed, Cancelled };
 
 struct TransferRun {
     Flow flow = Flow::Read;
-    int storeScope = StoreScopeNone;  // for a store
+    StoreScopeValue storeScope = StoreScopeValue::None;  // for a store
     int route = 0;                    // for a store of one route
     bool storedRangeVerify = false;   // a verify of what the last store wrote
 };

@@ -85,7 +85,8 @@ void TDlgStore1::RGtypcest1Click()
 
 void TDlgStore1::Button1Click()
 {
-    storeScope_ = RGtypcest1Items->checkedId();
+    // The items are numbered as the scopes are; none checked is None.
+    storeScope_ = static_cast<StoreScopeValue>(RGtypcest1Items->checkedId());
     done(sender() == Button1 ? QDialog::Accepted : QDialog::Rejected);
 }
 

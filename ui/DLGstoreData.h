@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "transfer_engine.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -22,7 +24,7 @@ public:
 
     // The chosen item when the dialog last closed: 0 peripherals only, 1 peripherals and all
     // routes, 2 the selected route; -1 while no item was ever chosen.
-    int StoreScope() const { return storeScope_; }
+    StoreScopeValue StoreScope() const { return storeScope_; }
 
     // "Po uložení ověřit": read the stored range back after a store. Set before showing; the
     // box's state when the dialog last closed.
@@ -34,7 +36,7 @@ private slots:
     void RGtypcest1Click();
 
 private:
-    int storeScope_ = -1;
+    StoreScopeValue storeScope_ = StoreScopeValue::None;
 
     QGroupBox* RGtypcest1 = nullptr;
     QButtonGroup* RGtypcest1Items = nullptr;

@@ -8,6 +8,7 @@ EngineEvents::EngineEvents(QObject* parent) : QObject(parent)
 {
     // Queued connections carry these by value.
     qRegisterMetaType<voskar::NoticeKind>();
+    qRegisterMetaType<voskar::NoticeId>();
     qRegisterMetaType<voskar::Flow>();
 }
 
@@ -31,9 +32,9 @@ void EngineEvents::ProgressChanged(int position)
     emit progressChanged(position);
 }
 
-void EngineEvents::Notice(NoticeKind kind, const std::string& text)
+void EngineEvents::Notice(NoticeKind kind, NoticeId id, const std::string& text)
 {
-    emit noticeRaised(kind, QString::fromStdString(text));
+    emit noticeRaised(kind, id, QString::fromStdString(text));
 }
 
 void EngineEvents::ReadCompleted()

@@ -23,7 +23,7 @@ public:
     void CapacityTextChanged(const std::string& text) override;
     void ProgressShown(bool shown) override;
     void ProgressChanged(int position) override;
-    void Notice(NoticeKind kind, const std::string& text) override;
+    void Notice(NoticeKind kind, NoticeId id, const std::string& text) override;
     void ReadCompleted() override;
     void FlowEnded(Flow flow, bool succeeded) override;
 
@@ -32,7 +32,7 @@ signals:
     void capacityTextChanged(const QString& text);
     void progressShown(bool shown);
     void progressChanged(int position);
-    void noticeRaised(voskar::NoticeKind kind, const QString& text);
+    void noticeRaised(voskar::NoticeKind kind, voskar::NoticeId id, const QString& text);
     void readCompleted();
     void flowEnded(voskar::Flow flow, bool succeeded);
 };
@@ -40,4 +40,5 @@ signals:
 }  // namespace voskar
 
 Q_DECLARE_METATYPE(voskar::NoticeKind)
+Q_DECLARE_METATYPE(voskar::NoticeId)
 Q_DECLARE_METATYPE(voskar::Flow)

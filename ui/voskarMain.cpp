@@ -658,7 +658,7 @@ void TMainForm1::UlozitData1Click()
     }
     EnsurePort();
     // The engine refuses a store while it is busy and one over an undefined or too large range.
-    const int scope = dlgStore1_->StoreScope();
+    const StoreScopeValue scope = dlgStore1_->StoreScope();
     if (engine_.StartStore(scope, route) == StoreStart::Started) {
         BeginRun({Flow::Store, scope, route});
     }
@@ -719,13 +719,13 @@ void TMainForm1::RunEnded(Flow flow, bool succeeded)
     run_.reset();
     // The protocol has no checksum: reading back what was written is the only proof.
     if (ended.flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
-        BeginRun({Flow::Verify, StoreScopeNone, 0, true});
+        BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
     }
 }
 
-void TMainForm1::EngineNotice(NoticeKind kind, const QString& text)
+void TMainForm1::EngineNotice(NoticeKind kind, NoticeId id, const QString& text)
 {
-    const QString detail = text == QString::fromUtf8(VerifyDifferentText) ? VerifyDifferencesText() : QString();
+    const QString detail = id == NoticeId::VerifyDifferent ? VerifyDifferencesText() : QString();
     presenter_.Show(this, kind == NoticeKind::Warning ? MessageKind::Warning : MessageKind::Information, text,
                     detail);
 }

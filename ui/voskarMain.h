@@ -138,7 +138,7 @@ private:
     void ShowRunningTransfer();
     void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
-    void EngineNotice(NoticeKind kind, const QString& text);
+    void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
     QString VerifyDifferencesText() const;
     void RouteEdited();  // after an accepted route edit, copy or clear
     void ShowEditStatus();

@@ -44,7 +44,7 @@ public:
     void CapacityTextChanged(const std::string&) override {}
     void ProgressShown(bool) override {}
     void ProgressChanged(int) override {}
-    void Notice(NoticeKind, const std::string& text) override { std::cerr << text << "\n"; }
+    void Notice(NoticeKind, NoticeId, const std::string& text) override { std::cerr << text << "\n"; }
     void ReadCompleted() override {}
 };
 

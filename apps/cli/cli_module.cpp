@@ -33,7 +33,7 @@ constexpr const char* ProgressLabel = "přenos dat";
 
 struct CommandLine {
     std::string file;
-    int scope = StoreScopeAll;
+    StoreScopeValue scope = StoreScopeValue::All;
     int route = 0;
     bool ticks = false;  // print the number of engine ticks used
 };
@@ -62,16 +62,16 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
         } else if (arg == "--scope" && command == "store") {
             const std::string scope = i + 1 < args.size() ? args[++i] : "";
             if (scope == "peripherals") {
-                line.scope = StoreScopePeripherals;
+                line.scope = StoreScopeValue::Peripherals;
             } else if (scope == "all") {
-                line.scope = StoreScopeAll;
+                line.scope = StoreScopeValue::All;
             } else if (scope == "route") {
                 const auto n = i + 1 < args.size() ? ParseRouteNumber(args[++i]) : std::nullopt;
                 if (!n) {
                     error = "store --scope route needs a route number 1.." + std::to_string(RouteCount);
                     return std::nullopt;
                 }
-                line.scope = StoreScopeRoute;
+                line.scope = StoreScopeValue::Route;
                 line.route = *n;
             } else {
                 error = "store --scope needs peripherals, all or route N";
@@ -190,7 +190,7 @@ public:
     void CapacityTextChanged(const std::string& text) override { capacity = text; }
     void ProgressShown(bool shown) override { progress_.Show(shown); }
     void ProgressChanged(int position) override { progress_.Set(position); }
-    void Notice(NoticeKind kind, const std::string& text) override
+    void Notice(NoticeKind kind, NoticeId, const std::string& text) override
     {
         // The verify results are the command's answer; everything else is a warning.
         if (kind == NoticeKind::Information) {

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"read", [](TransferEngine& e) { return e.StartRead(); }, Flow::Read},
                       CancelCase{"verify", [](TransferEngine& e) { return e.StartVerify(); }, Flow::Verify},
                       CancelCase{"store", [](TransferEngine& e) {
-                                     return e.StartStore(StoreScopeAll, 1) == StoreStart::Started;
+                                     return e.StartStore(StoreScopeValue::All, 1) == StoreStart::Started;
                                  }, Flow::Store}),
     [](const auto& info) { return info.param.name; });
 
@@ -80,7 +80,7 @@ TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent) {
     EXPECT_FALSE(engine.StartVerifyStored()) << "no store has completed";
     config.ModuleImage = Pattern<ImageSize>(21);
     const auto sent = config.ModuleImage;
-    ASSERT_EQ(engine.StartStore(StoreScopeRoute, 5), StoreStart::Started);
+    ASSERT_EQ(engine.StartStore(StoreScopeValue::Route, 5), StoreStart::Started);
     RunToIdle();
     // An edit after the store does not count: the proof is about what the module was sent.
     config.ModuleImage.fill(0);
@@ -97,6 +97,7 @@ TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent) {
     EXPECT_EQ(module.CountOf(CapacityRequest()), 0);
     EXPECT_TRUE(engine.VerifyMatch());
     EXPECT_EQ(listener.notices.back().text, VerifyEqualText);
+    EXPECT_EQ(listener.noticeIds.back(), NoticeId::VerifyEqual);
     EXPECT_EQ(listener.flowsEnded.back(), (std::pair<Flow, bool>{Flow::Verify, true}));
 
     // A byte the module did not keep shows as a difference against what was sent.
@@ -104,13 +105,14 @@ TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent) {
     ASSERT_TRUE(engine.StartVerifyStored());
     RunToIdle();
     EXPECT_FALSE(engine.VerifyMatch());
+    EXPECT_EQ(listener.noticeIds.back(), NoticeId::VerifyDifferent);
     const auto at = static_cast<std::size_t>(RouteSlotAddress(5) + 3);
     EXPECT_EQ(engine.VerifyDifferences(),
               (std::vector<VerifyDifference>{{RouteSlotAddress(5) + 3, module.memory[at], sent[at]}}));
 }
 
 TEST_F(EngineTest, AStoreThatFailsOrIsCancelledLeavesNothingToVerify) {
-    ASSERT_EQ(engine.StartStore(StoreScopePeripherals, 1), StoreStart::Started);
+    ASSERT_EQ(engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
     Ticks(5);
     engine.CancelTransfer();
     EXPECT_FALSE(engine.StartVerifyStored());

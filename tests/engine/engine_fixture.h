@@ -40,6 +40,7 @@ public:
     std::vector<bool> shown;
     std::vector<int> progress;
     std::vector<NoticeRecord> notices;
+    std::vector<NoticeId> noticeIds;
     int readCompleted = 0;
     std::vector<std::pair<Flow, bool>> flowsEnded;
 
@@ -47,8 +48,9 @@ public:
     void CapacityTextChanged(const std::string& text) override { capacityTexts.push_back(text); }
     void ProgressShown(bool s) override { shown.push_back(s); }
     void ProgressChanged(int position) override { progress.push_back(position); }
-    void Notice(NoticeKind kind, const std::string& text) override {
+    void Notice(NoticeKind kind, NoticeId id, const std::string& text) override {
         notices.push_back({kind, text, engine->CommState()});
+        noticeIds.push_back(id);
         if (duringNotice) duringNotice();
     }
     void ReadCompleted() override { ++readCompleted; }

@@ -166,7 +166,7 @@ TEST_P(BusyRule, NoOtherExchangeStartsWhileOneRuns) {
     EXPECT_FALSE(engine.StartIdentify());
     EXPECT_FALSE(engine.StartRead());
     EXPECT_FALSE(engine.StartVerify());
-    EXPECT_EQ(engine.StartStore(StoreScopeAll, 1), StoreStart::Busy);
+    EXPECT_EQ(engine.StartStore(StoreScopeValue::All, 1), StoreStart::Busy);
     EXPECT_FALSE(engine.StartStatusPoll());
     EXPECT_FALSE(engine.RequestSendOnce());
     if (state != Engine::SimulationWait) {
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{"ReadCapacity", [](TransferEngine& e) { e.StartRead(); }, 1},
                       BusyCase{"ReadLoop", [](TransferEngine& e) { e.StartRead(); }, 10},
                       BusyCase{"Verify", [](TransferEngine& e) { e.StartVerify(); }, 10},
-                      BusyCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeAll, 1); }, 10},
+                      BusyCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeValue::All, 1); }, 10},
                       BusyCase{"StatusPoll", [](TransferEngine& e) { e.StartStatusPoll(); }, 2},
                       BusyCase{"SendOnce", [](TransferEngine& e) { e.RequestSendOnce(); }, 0},
                       BusyCase{"Simulation", [](TransferEngine& e) { e.RequestSimulationFrame(); }, 1}),
@@ -201,7 +201,7 @@ TEST_F(EngineTest, RefusedCommandsLeaveTheRunningReadIntact) {
     Ticks(20);
     engine.StartIdentify();
     engine.StartVerify();
-    engine.StartStore(StoreScopePeripherals, 1);
+    engine.StartStore(StoreScopeValue::Peripherals, 1);
     RunToIdle();
     EXPECT_EQ(listener.flowsEnded, (std::vector<std::pair<Flow, bool>>{{Flow::Read, true}}));
     EXPECT_EQ(module.CountOf(IdentifyRequest()), 0);

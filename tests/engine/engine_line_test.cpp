@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  OneNotice(NoticeKind::Warning, ReadErrorText)},
                       SilentCase{"Verify", [](TransferEngine& e) { e.StartVerify(); }, Flow::Verify, 3,
                                  OneNotice(NoticeKind::Warning, ReadErrorText)},
-                      SilentCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeRoute, 5); }, Flow::Store, 12,
+                      SilentCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeValue::Route, 5); }, Flow::Store, 12,
                                  OneNotice(NoticeKind::Warning, WriteErrorText)}),
     [](const auto& info) { return info.param.name; });
 
@@ -147,7 +147,7 @@ TEST_P(Garbage, NeverHangsOrGrows) {
         [&] { return engine.StartIdentify(); },
         [&] { return engine.StartRead(); },
         [&] { return engine.StartVerify(); },
-        [&] { return engine.StartStore(StoreScopeAll, 1) == StoreStart::Started; },
+        [&] { return engine.StartStore(StoreScopeValue::All, 1) == StoreStart::Started; },
     };
     std::size_t started = 0;
     for (const auto& start : flows) {

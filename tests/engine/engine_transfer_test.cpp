@@ -218,7 +218,7 @@ TEST_F(EngineTest, VerifyFindsTheLastAddressDifferentAndStartsAfreshNextTime) {
 
 struct StoreRangeCase {
     std::string name;
-    int scope;
+    StoreScopeValue scope;
     int route;
     int maxRoutes;
     int first;
@@ -251,20 +251,20 @@ TEST_P(StoreRanges, WriteExactlyTheScope) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, StoreRanges,
-                         ::testing::Values(StoreRangeCase{"Peripherals", StoreScopePeripherals, 1, 64, 1, 47},
-                                           StoreRangeCase{"AllOf64", StoreScopeAll, 1, 64, 1, 816},
-                                           StoreRangeCase{"AllOf20", StoreScopeAll, 1, 20, 1, 288},
-                                           StoreRangeCase{"AllOf70", StoreScopeAll, 1, 70, 1, 888},
-                                           StoreRangeCase{"Route1", StoreScopeRoute, 1, 64, 48, 59},
-                                           StoreRangeCase{"Route5", StoreScopeRoute, 5, 64, 96, 107},
-                                           StoreRangeCase{"Route64", StoreScopeRoute, 64, 64, 804, 815}),
+                         ::testing::Values(StoreRangeCase{"Peripherals", StoreScopeValue::Peripherals, 1, 64, 1, 47},
+                                           StoreRangeCase{"AllOf64", StoreScopeValue::All, 1, 64, 1, 816},
+                                           StoreRangeCase{"AllOf20", StoreScopeValue::All, 1, 20, 1, 288},
+                                           StoreRangeCase{"AllOf70", StoreScopeValue::All, 1, 70, 1, 888},
+                                           StoreRangeCase{"Route1", StoreScopeValue::Route, 1, 64, 48, 59},
+                                           StoreRangeCase{"Route5", StoreScopeValue::Route, 5, 64, 96, 107},
+                                           StoreRangeCase{"Route64", StoreScopeValue::Route, 64, 64, 804, 815}),
                          [](const auto& info) { return info.param.name; });
 
 // An edit or a file load during a store must not reach the module half-way.
 TEST_F(EngineTest, StoreSendsTheImageAsItWasWhenItStarted) {
     config.ModuleImage = Pattern<ImageSize>(12);
     const auto atStart = config.ModuleImage;
-    ASSERT_EQ(engine.StartStore(StoreScopeAll, 1), StoreStart::Started);
+    ASSERT_EQ(engine.StartStore(StoreScopeValue::All, 1), StoreStart::Started);
     Ticks(300);
     config.ModuleImage.fill(0xFF);
     config.UnpackRoutes();
@@ -295,7 +295,7 @@ TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress) {
         }
         return module.Answer(r);
     };
-    ASSERT_EQ(engine.StartStore(StoreScopePeripherals, 1), StoreStart::Started);
+    ASSERT_EQ(engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
     RunToIdle();
 
     const auto sends = module.TicksOf(WriteRequest(10, config.ModuleImage[10]));
@@ -308,6 +308,7 @@ TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress) {
         EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Store, true}}));
     } else {
         EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Warning, WriteErrorText));
+        EXPECT_EQ(listener.noticeIds, std::vector<NoticeId>{NoticeId::WriteError});
         EXPECT_EQ(module.WriteAddresses().back(), 10);
         EXPECT_EQ(listener.shown.back(), false);
         EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Store, false}}));
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, StoreAckFaults,
 
 struct StoreGuardCase {
     std::string name;
-    int scope;
+    StoreScopeValue scope;
     int route;
     int maxRoutes;
     StoreStart result;
@@ -355,15 +356,15 @@ TEST_P(StoreGuards, StartNothingOutsideTheImage) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, StoreGuards,
     ::testing::Values(
-        StoreGuardCase{"NoScopeChosen", StoreScopeNone, 5, 64, StoreStart::NoScope, ""},
-        StoreGuardCase{"UnknownScope", 3, 5, 64, StoreStart::NoScope, ""},
-        StoreGuardCase{"All71", StoreScopeAll, 5, 71, StoreStart::BeyondImage,
+        StoreGuardCase{"NoScopeChosen", StoreScopeValue::None, 5, 64, StoreStart::NoScope, ""},
+        StoreGuardCase{"UnknownScope", static_cast<StoreScopeValue>(3), 5, 64, StoreStart::NoScope, ""},
+        StoreGuardCase{"All71", StoreScopeValue::All, 5, 71, StoreStart::BeyondImage,
                        "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
-        StoreGuardCase{"All255", StoreScopeAll, 5, 255, StoreStart::BeyondImage,
+        StoreGuardCase{"All255", StoreScopeValue::All, 5, 255, StoreStart::BeyondImage,
                        "Modul hlásí 255 cest, uložit lze nejvýše 70 !"},
-        StoreGuardCase{"Route0", StoreScopeRoute, 0, 64, StoreStart::BeyondImage,
+        StoreGuardCase{"Route0", StoreScopeValue::Route, 0, 64, StoreStart::BeyondImage,
                        "Cesta č. 0 neexistuje, uložit lze cestu 1 až 64 !"},
-        StoreGuardCase{"Route65", StoreScopeRoute, 65, 64, StoreStart::BeyondImage,
+        StoreGuardCase{"Route65", StoreScopeValue::Route, 65, 64, StoreStart::BeyondImage,
                        "Cesta č. 65 neexistuje, uložit lze cestu 1 až 64 !"}),
     [](const auto& info) { return info.param.name; });
 

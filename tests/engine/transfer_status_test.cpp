@@ -13,15 +13,15 @@ TEST(TransferStatus, TitlesNameTheFlowAndTheStoreScope)
 {
     EXPECT_EQ(TransferTitle({Flow::Read}), "Čtení z modulu");
     EXPECT_EQ(TransferTitle({Flow::Verify}), "Verifikace");
-    EXPECT_EQ(TransferTitle({Flow::Verify, StoreScopeNone, 0, true}), "Ověření uložených dat");
-    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopePeripherals}), "Ukládání do modulu: periferie");
-    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeAll}), "Ukládání do modulu: vše");
-    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeRoute, 5}), "Ukládání do modulu: cesta 5");
+    EXPECT_EQ(TransferTitle({Flow::Verify, StoreScopeValue::None, 0, true}), "Ověření uložených dat");
+    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::Peripherals}), "Ukládání do modulu: periferie");
+    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::All}), "Ukládání do modulu: vše");
+    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::Route, 5}), "Ukládání do modulu: cesta 5");
 }
 
 TEST(TransferStatus, RunningTextEstimatesTheTimeLeft)
 {
-    const TransferRun store{Flow::Store, StoreScopeAll};
+    const TransferRun store{Flow::Store, StoreScopeValue::All};
     // Before the first byte: one tick a byte.
     EXPECT_EQ(TransferRunningText(store, 1, 1, 816, 0.0, 0.1), "Ukládání do modulu: vše: 0 %, uplynulo 0:00, zbývá 1:22");
     // Halfway at a slower pace than the tick: the pace counts.
@@ -41,8 +41,8 @@ struct EndCase {
 TEST(TransferStatus, EndedTextSaysHowItEnded)
 {
     const EndCase cases[] = {
-        {"store done", {Flow::Store, StoreScopeAll}, {FlowOutcome::Succeeded, 1, 817, 816, 81.72}, "Uloženo 816 bajtů za 81,7 s"},
-        {"one route stored", {Flow::Store, StoreScopeRoute, 5}, {FlowOutcome::Succeeded, 96, 108, 107, 1.2},
+        {"store done", {Flow::Store, StoreScopeValue::All}, {FlowOutcome::Succeeded, 1, 817, 816, 81.72}, "Uloženo 816 bajtů za 81,7 s"},
+        {"one route stored", {Flow::Store, StoreScopeValue::Route, 5}, {FlowOutcome::Succeeded, 96, 108, 107, 1.2},
          "Uloženo 12 bajtů za 1,2 s"},
         {"read done", {Flow::Read}, {FlowOutcome::Succeeded, 0, 817, 816, 82.0}, "Načteno 817 bajtů za 82,0 s"},
         {"read failed", {Flow::Read}, {FlowOutcome::Failed, 0, 0x123, 816, 30}, "Čtení přerušeno na adrese 0x0123"},
@@ -54,11 +54,11 @@ TEST(TransferStatus, EndedTextSaysHowItEnded)
         {"verify one difference", {Flow::Verify}, {FlowOutcome::Succeeded, 0, 817, 816, 81.7, false, 1},
          "Verifikace: rozdílná, 1 bajt z 817"},
         {"verify cancelled", {Flow::Verify}, {FlowOutcome::Cancelled, 0, 0x10, 816, 2}, "Verifikace zrušena na adrese 0x0010"},
-        {"stored range verified", {Flow::Verify, StoreScopeNone, 0, true}, {FlowOutcome::Succeeded, 1, 48, 47, 4.7},
+        {"stored range verified", {Flow::Verify, StoreScopeValue::None, 0, true}, {FlowOutcome::Succeeded, 1, 48, 47, 4.7},
          "Ověření uložených dat: shodná, 47 bajtů za 4,7 s"},
-        {"store failed", {Flow::Store, StoreScopeAll}, {FlowOutcome::Failed, 1, 0x200, 816, 51},
+        {"store failed", {Flow::Store, StoreScopeValue::All}, {FlowOutcome::Failed, 1, 0x200, 816, 51},
          "Ukládání přerušeno na adrese 0x0200 — modul obsahuje část nové konfigurace"},
-        {"store cancelled at once", {Flow::Store, StoreScopePeripherals}, {FlowOutcome::Cancelled, 1, 1, 47, 0.1},
+        {"store cancelled at once", {Flow::Store, StoreScopeValue::Peripherals}, {FlowOutcome::Cancelled, 1, 1, 47, 0.1},
          "Ukládání zrušeno na adrese 0x0001 — modul obsahuje část nové konfigurace"},
         {"identify silent", {Flow::Identify}, {FlowOutcome::Failed}, "Modul neodpovídá"},
     };

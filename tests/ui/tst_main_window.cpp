@@ -564,7 +564,7 @@ void MainWindowTest::storeStartsOverTheChosenScope()
     app.Menu<QAction>("UlozitData1")->trigger();
 
     QVERIFY(!storeEnabledBeforeChoice);
-    QCOMPARE(app.Form().DlgStore1().StoreScope(), scope);
+    QCOMPARE(app.Form().DlgStore1().StoreScope(), static_cast<StoreScopeValue>(scope));
     QCOMPARE(app.Engine().CommState(), 20);
     QCOMPARE(app.Engine().TransferAddress(), first);
     QCOMPARE(app.Engine().TransferEnd(), last);
@@ -593,7 +593,7 @@ void MainWindowTest::storeCannotStartWithoutAScope()
     QCOMPARE(checkedAtFirst, -1);
     QVERIFY(!storeEnabled);
     QVERIFY(openAfterStoreClick);
-    QCOMPARE(app.Form().DlgStore1().StoreScope(), -1);
+    QCOMPARE(app.Form().DlgStore1().StoreScope(), StoreScopeValue::None);
     QCOMPARE(app.Engine().CommState(), 0);
     QVERIFY(app.Line.Written.empty());
 }

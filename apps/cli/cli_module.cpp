@@ -240,7 +240,7 @@ bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
     }
     if (port.number) {
         ErrorLine(std::cerr) << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
-                  << serial.ErrorString().toStdString() << ")\n";
+                             << serial.ErrorString().toStdString() << ")\n";
     } else {
         ErrorLine(std::cerr) << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
     }

@@ -370,7 +370,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("all kept") << QStringList{} << QStringList{"--load", "@MODULE@"} << 0
+        QTest::newRow("all kept") << QStringList{} << QStringList{"--load=@MODULE@"} << 0
                                   << QByteArray("Data v modulu jsou shodná\n") << QByteArray();
         QTest::newRow("route 5, a byte not kept")
             << QStringList{"--scope", "route", "5"} << QStringList{} << 1

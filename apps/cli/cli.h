@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "vsk_var1.h"
+
 namespace voskar {
-struct ConfigData;
 class QtSerialLine;
 }
 
@@ -14,15 +16,18 @@ namespace voskar::cli {
 
 enum ExitCode : int {
     ExitOk = 0,
-    ExitDifferent = 1,  // verify found differences
+    ExitDifferent = 1,  // verify, store --verify or diff found differences
     ExitUsage = 2,
     ExitModule = 3,     // the module did not answer as it should
     ExitFile = 4,       // a file could not be loaded or saved
 };
 
+inline constexpr const char* ProgramName = "voskar-cli";
+
 struct GlobalOptions {
     std::optional<std::string> port;  // DEVICE or COMn; unset: the settings file's port
     int tickMs = 100;
+    bool ticks = false;  // module commands print the number of engine ticks used
 };
 
 using Args = std::vector<std::string>;
@@ -31,11 +36,28 @@ using Args = std::vector<std::string>;
 // failed.
 inline constexpr const char* NoAnswerText = "Modul neodpovídá !";
 
-// Configuration files: show [--peripherals] FILE, convert IN OUT.
+// Starts an error line on err with the program's name, so that a script's log tells who spoke.
+std::ostream& ErrorLine(std::ostream& err);
+
+// Configuration files: show [--peripherals] FILE, convert IN OUT, diff A B.
 int RunShow(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
+int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
 
-// Module commands: identify, read FILE, verify FILE, store FILE [--scope ...].
+// One byte that differs: its address, the "from" side's value and the "to" side's.
+struct ByteDifference {
+    int address = 0;
+    std::uint8_t from = 0;
+    std::uint8_t to = 0;
+};
+
+// The report of verify, store --verify and diff: the changed settings in the overview's terms and
+// by name under "Rozdíly (FROM → TO):" (left out when no setting differs), then the raw bytes as
+// "AAAA ff tt" under "Adresa FROM TO".
+void PrintDifferences(const ImageBytes& from, const ImageBytes& to, const std::vector<ByteDifference>& bytes,
+                      const std::string& fromName, const std::string& toName, std::ostream& out);
+
+// Module commands: identify, read FILE, verify FILE, store FILE [--scope ...] [--verify].
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
                      char** argv);
 

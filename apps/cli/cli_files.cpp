@@ -1,4 +1,4 @@
-// voskar-cli show and convert: the configuration file commands, which need no module.
+// voskar-cli show, convert and diff: the configuration file commands, which need no module.
 
 #include <cstddef>
 #include <cstdint>
@@ -6,9 +6,10 @@
 #include <string>
 
 #include "cli.h"
+#include "config_diff.h"
 #include "config_file.h"
 #include "overview.h"
-#include "peripheral_block.h"
+#include "peripheral_names.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -17,9 +18,17 @@ namespace voskar::cli {
 // happened.
 constexpr const char* NoDataText = "Soubor neobsahuje žádná data: ";
 
+// What diff says when the two files hold the same configuration.
+constexpr const char* FilesEqualText = "Soubory jsou shodné";
+
+std::ostream& ErrorLine(std::ostream& err)
+{
+    return err << ProgramName << ": ";
+}
+
 int UsageError(std::ostream& err, const std::string& reason)
 {
-    err << "voskar-cli: " << reason << "\n";
+    ErrorLine(err) << reason << "\n";
     PrintUsage(err);
     return ExitUsage;
 }
@@ -31,23 +40,39 @@ bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& e
     case LoadStatus::Loaded:
         return true;
     case LoadStatus::NoData:
-        err << NoDataText << name << "\n";
+        ErrorLine(err) << NoDataText << name << "\n";
         return false;
     case LoadStatus::FormatError:
         // The message itself names no file; on a command line that mixes several, say which.
-        err << outcome.message << " " << name << "\n";
+        ErrorLine(err) << outcome.message << " " << name << "\n";
         return false;
     case LoadStatus::CannotOpen:
     case LoadStatus::UnknownFormat:
     case LoadStatus::ReadError:
         break;
     }
-    err << outcome.message << "\n";
+    ErrorLine(err) << outcome.message << "\n";
     return false;
 }
 
-namespace {
+void PrintDifferences(const ImageBytes& from, const ImageBytes& to, const std::vector<ByteDifference>& bytes,
+                      const std::string& fromName, const std::string& toName, std::ostream& out)
+{
+    const std::vector<std::string> settings = DescribeDifferences(from, to);
+    if (!settings.empty()) {
+        out << "Rozdíly (" << fromName << " → " << toName << "):\n";
+        for (const std::string& line : settings) {
+            out << line << '\n';
+        }
+    }
+    out << "Adresa " << fromName << ' ' << toName << '\n';
+    for (const ByteDifference& d : bytes) {
+        out << FormatHex(static_cast<std::uint32_t>(d.address), 4) << ' ' << FormatHex(d.from, 2) << ' '
+            << FormatHex(d.to, 2) << '\n';
+    }
+}
 
+namespace {
 
 void PrintOverview(const ConfigData& config, std::ostream& out)
 {
@@ -65,32 +90,8 @@ void PrintOverview(const ConfigData& config, std::ostream& out)
 
 void PrintPeripherals(const ConfigData& config, std::ostream& out)
 {
-    const PeripheralSettings s = DecodePeripheralBlock(config.ModuleImage);
-    out << "SwitchDelay=" << s.SwitchDelay << '\n'
-        << "RelayOnDelay=" << s.RelayOnDelay << '\n'
-        << "Relay15Role=" << s.Relay15Role << '\n'
-        << "Relay15Signal=" << s.Relay15Signal << '\n'
-        << "Relay15Sensor=" << s.Relay15Sensor << '\n'
-        << "Relay16Role=" << s.Relay16Role << '\n'
-        << "Relay16Signal=" << s.Relay16Signal << '\n'
-        << "Relay16Sensor=" << s.Relay16Sensor << '\n'
-        << "DccCollisionGuard=" << int{s.DccCollisionGuard} << '\n'
-        << "InvertDetectors=" << int{s.InvertDetectors} << '\n'
-        << "SensorsForDetectors=" << int{s.SensorsForDetectors} << '\n'
-        << "SecuredShunting=" << int{s.SecuredShunting} << '\n';
-    for (int k = 1; k <= PointMachineCount; ++k) {
-        const std::uint8_t switchConfig = s.SwitchConfig[static_cast<std::size_t>(k - 1)];
-        out << "SwitchType" << k << '=' << SwitchTypeOf(switchConfig) << '\n'
-            << "SwitchPulse" << k << '=' << SwitchPulseOf(switchConfig) << '\n';
-    }
-    for (int i = 0; i < IndicatorRelayCount; ++i) {
-        const int relay = FirstIndicatorRelay + i;
-        out << "IndicatorEnableR" << relay << '=' << int{s.IndicatorEnable[static_cast<std::size_t>(i)]} << '\n'
-            << "IndicatorConditionR" << relay << '=';
-        for (int m = 0; m < 4; ++m) {
-            out << (m == 0 ? "" : " ") << FormatHex(IndicatorMask(s, relay, m), 2);
-        }
-        out << '\n';
+    for (const auto& [name, value] : NamedPeripheralValues(config.ModuleImage)) {
+        out << name << '=' << value << '\n';
     }
 }
 
@@ -141,10 +142,44 @@ int RunConvert(const Args& args, std::ostream& /*out*/, std::ostream& err)
     }
     const SaveOutcome saved = SaveConfigFile(args[1], args[1], config);
     if (!saved.ok) {
-        err << saved.message << "\n";
+        ErrorLine(err) << saved.message << "\n";
         return ExitFile;
     }
     return ExitOk;
+}
+
+// One line on a match; otherwise the report in the same form as verify's, A as "from".
+int RunDiff(const Args& args, std::ostream& out, std::ostream& err)
+{
+    for (const std::string& arg : args) {
+        if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError(err, "diff: unknown option '" + arg + "'");
+        }
+    }
+    if (args.size() != 2) {
+        return UsageError(err, "diff needs two files, A and B");
+    }
+    ConfigData a;
+    ConfigData b;
+    if (!LoadForCommand(args[0], a, err) || !LoadForCommand(args[1], b, err)) {
+        return ExitFile;
+    }
+    // Only the configuration travels through a file; the image beyond it is zero on both sides.
+    std::vector<ByteDifference> bytes;
+    for (int address = 0; address <= ConfigLastAddress; ++address) {
+        const auto at = static_cast<std::size_t>(address);
+        if (a.ModuleImage[at] != b.ModuleImage[at]) {
+            bytes.push_back({address, a.ModuleImage[at], b.ModuleImage[at]});
+        }
+    }
+    if (bytes.empty()) {
+        out << FilesEqualText << '\n';
+        out.flush();
+        return ExitOk;
+    }
+    PrintDifferences(a.ModuleImage, b.ModuleImage, bytes, args[0], args[1], out);
+    out.flush();
+    return ExitDifferent;
 }
 
 }  // namespace voskar::cli

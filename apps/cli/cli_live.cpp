@@ -44,7 +44,7 @@ public:
     void CapacityTextChanged(const std::string&) override {}
     void ProgressShown(bool) override {}
     void ProgressChanged(int) override {}
-    void Notice(NoticeKind, NoticeId, const std::string& text) override { std::cerr << text << "\n"; }
+    void Notice(NoticeKind, NoticeId, const std::string& text) override { ErrorLine(std::cerr) << text << "\n"; }
     void ReadCompleted() override {}
 };
 
@@ -227,7 +227,7 @@ int Monitor(const Args& args, const GlobalOptions& options, int argc, char** arg
                 }
             }
         } else if (!last && requests >= StatusRequestsWithoutReply) {
-            std::cerr << NoAnswerText << "\n";
+            ErrorLine(std::cerr) << NoAnswerText << "\n";
             finish(ExitModule);
         }
     });

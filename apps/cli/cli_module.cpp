@@ -35,7 +35,7 @@ struct CommandLine {
     std::string file;
     StoreScopeValue scope = StoreScopeValue::All;
     int route = 0;
-    bool ticks = false;  // print the number of engine ticks used
+    bool verify = false;  // store: read the stored range back and compare it
 };
 
 std::optional<int> ParseRouteNumber(const std::string& text)
@@ -50,15 +50,16 @@ std::optional<int> ParseRouteNumber(const std::string& text)
     return n;
 }
 
-// identify takes no FILE; read, verify and store take one; --scope belongs to store alone.
+// identify takes no FILE; read, verify and store take one; --scope and --verify belong to store
+// alone.
 std::optional<CommandLine> ParseCommandLine(const std::string& command, const Args& args, std::string& error)
 {
     CommandLine line;
     Args files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--ticks") {
-            line.ticks = true;
+        if (arg == "--verify" && command == "store") {
+            line.verify = true;
         } else if (arg == "--scope" && command == "store") {
             const std::string scope = i + 1 < args.size() ? args[++i] : "";
             if (scope == "peripherals") {
@@ -196,7 +197,7 @@ public:
         if (kind == NoticeKind::Information) {
             std::cout << text << "\n";
         } else {
-            std::cerr << text << "\n";
+            ErrorLine(std::cerr) << text << "\n";
         }
     }
     void ReadCompleted() override {}
@@ -216,6 +217,19 @@ private:
     Progress& progress_;
 };
 
+// The module's side is the file's image with the bytes the module answered differently; the
+// addresses a verify did not reach are taken as equal.
+void PrintVerifyReport(const ImageBytes& file, const std::vector<VerifyDifference>& differences, std::ostream& out)
+{
+    ImageBytes module = file;
+    std::vector<ByteDifference> bytes;
+    for (const VerifyDifference& d : differences) {
+        module[static_cast<std::size_t>(d.address)] = d.module;
+        bytes.push_back({d.address, d.module, d.image});
+    }
+    PrintDifferences(module, file, bytes, "modul", "soubor", out);
+}
+
 }  // namespace
 
 bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
@@ -225,10 +239,10 @@ bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
         return true;
     }
     if (port.number) {
-        std::cerr << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
-                  << serial.ErrorString().toStdString() << ")\n";
+        ErrorLine(std::cerr) << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
+                             << serial.ErrorString().toStdString() << ")\n";
     } else {
-        std::cerr << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
+        ErrorLine(std::cerr) << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
     }
     return false;
 }
@@ -263,23 +277,28 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     timer.setInterval(options.tickMs);
     QObject::connect(&timer, &QTimer::timeout, [&engine] { engine.Tick(); });
 
-    bool started = false;
+    // Runs a flow that has started until the engine says it ended.
+    const auto run = [&](bool started) {
+        listener.succeeded = false;
+        if (started) {
+            timer.start();
+            app.exec();
+            timer.stop();
+        }
+        return listener.succeeded;
+    };
     if (command == "identify") {
-        started = engine.StartIdentify();
+        run(engine.StartIdentify());
     } else if (command == "read") {
-        started = engine.StartRead();
+        run(engine.StartRead());
     } else if (command == "verify") {
-        started = engine.StartVerify();
-    } else {
-        started = engine.StartStore(line->scope, line->route) == StoreStart::Started;
-    }
-    if (started) {
-        timer.start();
-        app.exec();
-        timer.stop();
+        run(engine.StartVerify());
+    } else if (run(engine.StartStore(line->scope, line->route) == StoreStart::Started) && line->verify) {
+        // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
+        run(engine.StartVerifyStored());
     }
     serial.Close();
-    if (line->ticks) {
+    if (options.ticks) {
         std::cerr << "ticks: " << engine.TickCount() << "\n";
     }
 
@@ -288,7 +307,7 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
             std::cout << listener.version << "\n";
         }
         if (!listener.succeeded) {
-            std::cerr << NoAnswerText << "\n";
+            ErrorLine(std::cerr) << NoAnswerText << "\n";
             return ExitModule;
         }
         std::cout << listener.capacity << "\n";
@@ -300,20 +319,20 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         }
         const SaveOutcome saved = SaveConfigFile(line->file, line->file, config);
         if (!saved.ok) {
-            std::cerr << saved.message << "\n";
+            ErrorLine(std::cerr) << saved.message << "\n";
             return ExitFile;
         }
         return ExitOk;
     }
-    if (command == "verify") {
+    if (command == "verify" || line->verify) {
         if (!listener.succeeded) {
-            return ExitModule;
+            return ExitModule;  // a refused or failed store, or the read-back, has said why
         }
-        for (const VerifyDifference& d : engine.VerifyDifferences()) {
-            std::cout << FormatHex(static_cast<std::uint32_t>(d.address), 4) << ' ' << FormatHex(d.module, 2) << ' '
-                      << FormatHex(d.image, 2) << "\n";
+        if (!engine.VerifyMatch()) {
+            PrintVerifyReport(config.ModuleImage, engine.VerifyDifferences(), std::cout);
+            return ExitDifferent;
         }
-        return engine.VerifyMatch() ? ExitOk : ExitDifferent;
+        return ExitOk;
     }
     return listener.succeeded ? ExitOk : ExitModule;  // a refused or failed store has said why
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli.h"
+#include "version.h"
 
 namespace voskar::cli {
 
@@ -16,13 +17,18 @@ void PrintUsage(std::ostream& err)
            "  show FILE                 print the route overview, tab-separated\n"
            "  show --peripherals FILE   print the peripheral settings, one Name=value a line\n"
            "  convert IN OUT            load IN and save it as OUT in the current version\n"
+           "  diff A B                  compare two configurations: the settings that differ, by\n"
+           "                            route and by name, then the bytes (\"AAAA aa bb\");\n"
+           "                            \"Soubory jsou shodné\" when they are equal\n"
            "\n"
            "Module (over the serial line):\n"
            "  identify                  print the module's version and route capacity\n"
            "  read FILE                 read the module and save its configuration as FILE\n"
-           "  verify FILE               compare the module with FILE\n"
-           "  store FILE [--scope peripherals|all|route N]\n"
-           "                            store FILE (default: all) into the module\n"
+           "  verify FILE               compare the module with FILE; when they differ, the settings\n"
+           "                            and the bytes (\"AAAA modul soubor\") that differ\n"
+           "  store FILE [--scope peripherals|all|route N] [--verify]\n"
+           "                            store FILE (default: all) into the module; --verify reads\n"
+           "                            the stored bytes back and reports as verify does\n"
            "\n"
            "Test and monitoring (over the serial line, as the test window does it):\n"
            "  switch N straight|diverging\n"
@@ -34,52 +40,96 @@ void PrintUsage(std::ostream& err)
            "                            SN:10100000 TL:1000000000000001 DET:11111111\n"
            "                            (position n shows input n: 1 on, 0 off)\n"
            "\n"
-           "Options:\n"
+           "Options (before or after the command; --name=value works as well as --name value):\n"
            "  --port DEVICE|COMn        the port (default: COMserial of voskarCFG.ini)\n"
            "  --tick-ms N               engine tick in milliseconds (default 100; a real module needs 100)\n"
-           "  --ticks                   (after a module command) print the engine ticks used\n"
+           "  --ticks                   print the engine ticks a module command used\n"
+           "  -h, --help                this text\n"
+           "  --version                 print the program's version\n"
            "\n"
-           "Exit status: 0 done, 1 verify found differences, 2 wrong usage, 3 module failure\n"
-           "(the port did not open, or the module did not answer: monitor gives up after 20\n"
-           "status requests without a reply), 4 file could not be loaded or saved.\n";
+           "Exit status: 0 done, 1 verify, store --verify or diff found differences, 2 wrong usage,\n"
+           "3 module failure (the port did not open, or the module did not answer: monitor gives up\n"
+           "after 20 status requests without a reply), 4 file could not be loaded or saved.\n";
 }
 
 }  // namespace voskar::cli
+
+namespace {
+
+// Options that take a value, which may follow as the next argument or after '=' in the same one.
+bool TakesValue(const std::string& option)
+{
+    return option == "--port" || option == "--tick-ms" || option == "--scope" || option == "--count";
+}
+
+// "--port=DEV" becomes "--port" "DEV", so that every command reads one form.
+voskar::cli::Args SplitValues(int argc, char** argv)
+{
+    voskar::cli::Args args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos && TakesValue(arg.substr(0, equals))) {
+            args.push_back(arg.substr(0, equals));
+            args.push_back(arg.substr(equals + 1));
+        } else {
+            args.push_back(arg);
+        }
+    }
+    return args;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     using namespace voskar::cli;
     GlobalOptions options;
+    bool help = false;
+    bool version = false;
+    // The program's own options may stand anywhere; the rest is the command and its arguments.
     Args rest;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--port" && i + 1 < argc) {
-            options.port = argv[++i];
-        } else if (arg == "--tick-ms" && i + 1 < argc) {
-            const std::string value = argv[++i];
+    const Args args = SplitValues(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--port" || arg == "--tick-ms") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                return UsageError(std::cerr, arg + (arg == "--port" ? " needs a DEVICE or COMn" : " needs a number"));
+            }
+            const std::string& value = args[++i];
+            if (arg == "--port") {
+                options.port = value;
+                continue;
+            }
             int ms = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
             if (ec != std::errc{} || end != value.data() + value.size() || ms < 1 || ms > 10000) {
-                std::cerr << "voskar-cli: --tick-ms needs a number of milliseconds, 1..10000\n";
-                return ExitUsage;
+                return UsageError(std::cerr, "--tick-ms needs a number of milliseconds, 1..10000");
             }
             options.tickMs = ms;
+        } else if (arg == "--ticks") {
+            options.ticks = true;
         } else if (arg == "-h" || arg == "--help") {
-            PrintUsage(std::cout);
-            return ExitOk;
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else {
-            break;
+            rest.push_back(arg);
         }
     }
-    if (i >= argc) {
-        PrintUsage(std::cerr);
-        return ExitUsage;
+    if (help) {
+        PrintUsage(std::cout);
+        return ExitOk;
     }
-    const std::string command = argv[i++];
-    for (; i < argc; ++i) {
-        rest.emplace_back(argv[i]);
+    if (version) {
+        std::cout << ProgramName << ' ' << voskar::ProgramVersion << '\n';
+        return ExitOk;
     }
+    if (rest.empty()) {
+        return UsageError(std::cerr, "a COMMAND is needed");
+    }
+    const std::string command = rest.front();
+    rest.erase(rest.begin());
 
     if (command == "show") {
         return RunShow(rest, std::cout, std::cerr);
@@ -87,13 +137,17 @@ int main(int argc, char** argv)
     if (command == "convert") {
         return RunConvert(rest, std::cout, std::cerr);
     }
+    if (command == "diff") {
+        return RunDiff(rest, std::cout, std::cerr);
+    }
     if (command == "identify" || command == "read" || command == "verify" || command == "store") {
         return RunModuleCommand(command, options, rest, argc, argv);
     }
     if (IsLiveCommand(command)) {
         return RunLiveCommand(command, options, rest, argc, argv);
     }
-    std::cerr << "voskar-cli: unknown command '" << command << "'\n";
-    PrintUsage(std::cerr);
-    return ExitUsage;
+    if (command.size() > 1 && command[0] == '-') {
+        return UsageError(std::cerr, "unknown option '" + command + "'");
+    }
+    return UsageError(std::cerr, "unknown command '" + command + "'");
 }

@@ -23,6 +23,7 @@
 #include "module.h"
 #include "options.h"
 #include "pty.h"
+#include "version.h"
 
 namespace {
 
@@ -287,6 +288,10 @@ int main(int argc, char** argv)
     }
     if (options->help) {
         PrintHelp(std::cout);
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "voskar-virtual-module " << ProgramVersion << '\n';
         return 0;
     }
 

@@ -90,7 +90,7 @@ void PrintHelp(std::ostream& out)
            "  --save FILE            write the memory to a configuration file on exit\n"
            "\n"
            "Answers:\n"
-           "  --version BYTE         version byte of the identify reply (default 0x24, that is 2.4)\n"
+           "  --module-version BYTE  version byte of the identify reply (default 0x24, that is 2.4)\n"
            "  --suffix CHAR          suffix character: the long identify form (default: short form)\n"
            "  --capacity N           route capacity, 0..255 (default 64)\n"
            "  --inputs S,BL,BH,T     status reply: sensors, buttons low, buttons high, detectors\n"
@@ -128,12 +128,25 @@ void PrintHelp(std::ostream& out)
            "  -v, --verbose          log every request and reply in hexadecimal on stderr, with the\n"
            "                         seconds since start\n"
            "  -h, --help             this text\n"
+           "  --version              the program's version\n"
            "\n"
-           "Numbers may be decimal or 0x hexadecimal.\n";
+           "Numbers may be decimal or 0x hexadecimal. An option's value may also follow '=':\n"
+           "--load=FILE.\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error)
+std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::string& error)
 {
+    // "--load=FILE" is read as "--load FILE".
+    std::vector<std::string> args;
+    for (const std::string& arg : given) {
+        const std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            args.push_back(arg.substr(0, equals));
+            args.push_back(arg.substr(equals + 1));
+        } else {
+            args.push_back(arg);
+        }
+    }
     Options options;
     auto& module = options.module;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -148,6 +161,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         if (arg == "--demo") {
             options.demo = true;
+            continue;
+        }
+        if (arg == "--version") {
+            // It used to set the identify reply's version byte: say so rather than print a
+            // version where a script waits for the device.
+            if (i + 1 < args.size() && ParseNumber(args[i + 1], 0, 255)) {
+                error = "--version takes no value; the version byte of the identify reply is --module-version BYTE";
+                return std::nullopt;
+            }
+            options.version = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -167,7 +190,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.saveFile = value;
         } else if (arg == "--record") {
             options.recordFile = value;
-        } else if (arg == "--version") {
+        } else if (arg == "--module-version") {
             const auto v = ParseNumber(value, 0, 255);
             if (!v) {
                 return bad();

@@ -19,6 +19,7 @@ struct Options {
     bool verbose = false;
     bool demo = false;
     bool help = false;
+    bool version = false;  // print the program's version
 };
 
 // Parses the command line (without the program name). On a mistake returns nothing and says why

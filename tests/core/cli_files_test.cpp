@@ -9,10 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config_file.h"
 #include "file_helpers.h"
 #include "route_slots.h"
+#include "version.h"
 
 namespace voskar {
 namespace {
@@ -168,7 +170,8 @@ TEST_P(CliUsage, WrongUsageExitsWith2AndTheUsageText)
     const RunResult r = Run(GetParam().arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Usage: voskar-cli"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("voskar-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nUsage: voskar-cli"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "b.txt"));
 }
 
@@ -179,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
                                            UsageCase{"ShowUnknownOption", "show --routes a.txt"},
                                            UsageCase{"ConvertWithoutOut", "convert a.txt"},
                                            UsageCase{"ConvertThreeFiles", "convert a.txt b.txt c.txt"},
-                                           UsageCase{"ConvertUnknownOption", "convert --force a.txt b.txt"}),
+                                           UsageCase{"ConvertUnknownOption", "convert --force a.txt b.txt"},
+                                           UsageCase{"DiffOneFile", "diff a.txt"},
+                                           UsageCase{"DiffThreeFiles", "diff a.txt a.txt a.txt"},
+                                           UsageCase{"DiffUnknownOption", "diff --brief a.txt a.txt"},
+                                           UsageCase{"NoCommand", ""},
+                                           UsageCase{"UnknownCommand", "cmp a.txt a.txt"}),
                          [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 struct FileErrorCase {
@@ -202,12 +210,21 @@ TEST_P(CliFileError, ShowAndConvertExitWith4AndWriteNothing)
     const RunResult shown = Run("show in.txt");
     EXPECT_EQ(shown.status, 4);
     EXPECT_EQ(shown.out, "");
-    EXPECT_EQ(shown.err, std::string(c.message) + "\n");
+    EXPECT_EQ(shown.err, "voskar-cli: " + std::string(c.message) + "\n");
 
     const RunResult converted = Run("convert in.txt out.txt");
     EXPECT_EQ(converted.status, 4);
-    EXPECT_EQ(converted.err, std::string(c.message) + "\n");
+    EXPECT_EQ(converted.err, "voskar-cli: " + std::string(c.message) + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+
+    // Either side of a diff.
+    WriteAll(dir_ / "good.txt", FormatConfigText(ImageBytes{}));
+    for (const char* arguments : {"diff in.txt good.txt", "diff good.txt in.txt"}) {
+        const RunResult compared = Run(arguments);
+        EXPECT_EQ(compared.status, 4) << arguments;
+        EXPECT_EQ(compared.out, "") << arguments;
+        EXPECT_EQ(compared.err, "voskar-cli: " + std::string(c.message) + "\n") << arguments;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,8 +244,79 @@ TEST_F(Cli, ConvertThatCannotSaveExitsWith4AndKeepsNothing)
     WriteAll(dir_ / "plain", "x");
     const RunResult r = Run("convert in.txt plain/out.txt");
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Chyba zápisu souboru dat: plain/out.txt\n");
+    EXPECT_EQ(r.err, "voskar-cli: Chyba zápisu souboru dat: plain/out.txt\n");
     EXPECT_EQ(ReadAll(dir_ / "plain"), "x");
+}
+
+// The samples differ in their peripherals and in routes 1 and 3..8: named first, then every byte.
+TEST_F(Cli, DiffOfTheSamplesNamesTheSettingsAndListsTheBytes)
+{
+    fs::copy_file(Examples / "stanice-zapad.txt", dir_ / "a.txt");
+    fs::copy_file(Examples / "stanice-zapad-k20.txt", dir_ / "b.txt");
+    const RunResult r = Run("diff a.txt b.txt");
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    const std::string named = "Rozdíly (a.txt → b.txt):\n"
+                              "RelayOnDelay: 2 → 1\n"
+                              "Relay16Role: 2 → 0\n"
+                              "Relay16Signal: 3 → 1\n"
+                              "Relay16Sensor: 2 → 1\n"
+                              "DccCollisionGuard: 1 → 0\n"
+                              "SecuredShunting: 1 → 0\n"
+                              "SwitchType2: 2 → 0\n"
+                              "IndicatorConditionR9: 00 02 00 02 → 00 02 00 00\n"
+                              "IndicatorEnableR10: 1 → 0\n"
+                              "IndicatorConditionR10: 00 04 00 04 → 00 00 00 00\n"
+                              "cesta 1: det. obs. D1 D2 rD1 → D1 D2\n";
+    ASSERT_EQ(r.out.substr(0, named.size()), named);
+    const std::size_t routes = named.size();
+    const std::size_t bytes = r.out.find("Adresa a.txt b.txt\n");
+    ASSERT_NE(bytes, std::string::npos) << r.out;
+    std::istringstream routeLines(r.out.substr(routes, bytes - routes));
+    std::vector<int> changedRoutes;
+    for (std::string line; std::getline(routeLines, line);) {
+        ASSERT_EQ(line.rfind("cesta ", 0), 0u) << line;
+        changedRoutes.push_back(std::stoi(line.substr(6)));
+    }
+    EXPECT_EQ(changedRoutes, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+    EXPECT_NE(r.out.find("\ncesta 4: OD TL 5 → TL 9, KAM TL 8 → TL 2, Vy3 ROVNĚ → ODBOČ, "), std::string::npos);
+
+    ConfigData a;
+    ConfigData b;
+    ASSERT_EQ(LoadConfigFile(dir_ / "a.txt", "", a).status, LoadStatus::Loaded);
+    ASSERT_EQ(LoadConfigFile(dir_ / "b.txt", "", b).status, LoadStatus::Loaded);
+    std::string raw = "Adresa a.txt b.txt\n";
+    for (std::size_t address = 0; address < ConfigSize; ++address) {
+        if (a.ModuleImage[address] != b.ModuleImage[address]) {
+            raw += FormatHex(static_cast<std::uint32_t>(address), 4) + ' ' + FormatHex(a.ModuleImage[address], 2) +
+                   ' ' + FormatHex(b.ModuleImage[address], 2) + '\n';
+        }
+    }
+    EXPECT_EQ(r.out.substr(bytes), raw);
+}
+
+// The configurations are compared, not the texts: an old file equals its conversion.
+TEST_F(Cli, DiffOfEqualConfigurationsSaysSoAndExitsWith0)
+{
+    const std::string legacy = Quoted((Examples / "stanice-zapad-k20.txt").string());
+    ASSERT_EQ(Run("convert " + legacy + " new.txt").status, 0);
+    for (const std::string& arguments : {"diff " + legacy + " new.txt", std::string("diff new.txt new.txt")}) {
+        const RunResult r = Run(arguments);
+        EXPECT_EQ(r.status, 0) << arguments;
+        EXPECT_EQ(r.out, "Soubory jsou shodné\n") << arguments;
+        EXPECT_EQ(r.err, "") << arguments;
+    }
+}
+
+TEST_F(Cli, VersionPrintsTheProgramsVersion)
+{
+    for (const char* arguments : {"--version", "show --version", "--version nonsense"}) {
+        const RunResult r = Run(arguments);
+        EXPECT_EQ(r.status, 0) << arguments;
+        EXPECT_EQ(r.out, "voskar-cli " + std::string(ProgramVersion) + "\n") << arguments;
+        EXPECT_EQ(r.err, "") << arguments;
+    }
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ private slots:
         QTest::newRow("monitor --count x") << QStringList{"monitor", "--count", "x"};
         QTest::newRow("monitor --count") << QStringList{"monitor", "--count"};
         QTest::newRow("monitor FILE") << QStringList{"monitor", "a.txt"};
+        QTest::newRow("monitor --count=") << QStringList{"monitor", "--count="};
     }
     void usageErrors()
     {
@@ -133,7 +134,9 @@ private slots:
         QProcess cli;
         StartCli(cli, QStringList{"--port", Path("no-tty")} + command);
         QCOMPARE(ExitCode(cli), 2);
-        QVERIFY(cli.readAllStandardError().contains("Usage:"));
+        const QByteArray err = cli.readAllStandardError();
+        QVERIFY2(err.startsWith("voskar-cli: "), err.constData());
+        QVERIFY(err.contains("\nUsage:"));
     }
 
     // One line at the first reply, the next when the inputs change; lines that would repeat the
@@ -175,10 +178,10 @@ private slots:
         QTest::addColumn<QByteArray>("errContains");
         QTest::addColumn<int>("requests");
         QTest::newRow("the module never answers") << QStringList{"--mute", "S", "-v"}
-                                                  << QByteArray("Modul neodpovídá !") << 20;
+                                                  << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
         QTest::newRow("answers not ending in '*'") << QStringList{"--wrong", "S", "-v"}
-                                                   << QByteArray("Modul neodpovídá !") << 20;
-        QTest::newRow("the port does not open") << QStringList{} << QByteArray("Chyba otevření  ") << 0;
+                                                   << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
+        QTest::newRow("the port does not open") << QStringList{} << QByteArray("voskar-cli: Chyba otevření  ") << 0;
     }
     void monitorWithoutReplies()
     {
@@ -194,7 +197,8 @@ private slots:
         }
         QCOMPARE(ExitCode(cli), 3);
         QCOMPARE(cli.readAllStandardOutput(), QByteArray());
-        QVERIFY(cli.readAllStandardError().contains(errContains));
+        const QByteArray err = cli.readAllStandardError();
+        QVERIFY2(err.startsWith(errContains), err.constData());
         if (requests > 0) {
             QVERIFY(module_.WaitForStderrLines(requests));  // -v: a line for each request
             QVERIFY(module_.Stop());

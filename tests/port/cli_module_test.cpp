@@ -10,13 +10,16 @@
 #include <memory>
 
 #include "config_file.h"
+#include "forgetful_module.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
+#include "version.h"
 #include "virtual_module_process.h"
 #include "vsk_var1.h"
 
 using voskar::ConfigData;
 using voskar::ImageBytes;
+using voskar::test::ForgetfulModule;
 using voskar::test::VirtualModuleProcess;
 
 namespace {
@@ -77,6 +80,20 @@ QByteArray Difference(const std::optional<ImageBytes>& actual, const ImageBytes&
         }
     }
     return {};
+}
+
+using ByteChanges = QMap<int, int>;  // address -> the byte there
+
+// Every error line starts with the program's name; message is the line's text after it.
+QByteArray ErrorLine(const QByteArray& message)
+{
+    return "voskar-cli: " + message;
+}
+
+// The sample configuration, as the virtual module loads it.
+QString SamplePath()
+{
+    return QStringLiteral(VOSKAR_EXAMPLES_DIR "/stanice-zapad.txt");
 }
 
 QByteArray FileContent(const QString& path)
@@ -161,15 +178,15 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("errContains");
         QTest::newRow("short form") << QStringList{} << 0 << QByteArray("V 2.4\nMax.cest:64\n") << QByteArray();
-        QTest::newRow("long form") << QStringList{"--version", "0x31", "--suffix", "a", "--capacity", "70"} << 0
+        QTest::newRow("long form") << QStringList{"--module-version", "0x31", "--suffix", "a", "--capacity", "70"} << 0
                                    << QByteArray("V 3.1a\nMax.cest:70\n") << QByteArray();
         QTest::newRow("old version warns and goes on")
-            << QStringList{"--version", "0x23", "--capacity", "20"} << 0 << QByteArray("V 2.3\nMax.cest:20\n")
-            << QByteArray(voskar::OldVersionText);
+            << QStringList{"--module-version", "0x23", "--capacity", "20"} << 0
+            << QByteArray("V 2.3\nMax.cest:20\n") << ErrorLine(voskar::OldVersionText);
         QTest::newRow("no reply") << QStringList{"--mute", "G"} << 3 << QByteArray()
-                                  << QByteArray("Modul neodpovídá !");
+                                  << ErrorLine("Modul neodpovídá !\n");
         QTest::newRow("no capacity reply") << QStringList{"--mute", "M"} << 3 << QByteArray("V 2.4\n")
-                                           << QByteArray("Modul neodpovídá !");
+                                           << ErrorLine("Modul neodpovídá !\n");
     }
     void identify()
     {
@@ -240,7 +257,7 @@ private slots:
         QVERIFY(StartModule(QStringList{"--load", Path("module.txt")} + moduleOptions));
         const CliResult result = RunOnModule({"read", Path("read.txt")});
         QCOMPARE(result.exitCode, 3);
-        QVERIFY2(result.err.contains("Chyba čtení dat !"), result.err.constData());
+        QVERIFY2(result.err.contains(ErrorLine("Chyba čtení dat !\n")), result.err.constData());
         QCOMPARE(QFile::exists(Path("read.txt")), fileExists);
         if (fileExists) {
             QCOMPARE(FileContent(Path("read.txt")), old);
@@ -248,50 +265,68 @@ private slots:
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), fileExists ? 2 : 1);  // no leftovers
     }
 
+    // The report names what differs in the overview's terms and by setting, then lists the bytes;
+    // the module holds the sample and the file differs from it where the table says.
     void verify_data()
     {
+        QTest::addColumn<ByteChanges>("changed");  // where the file differs from the module
         QTest::addColumn<QStringList>("moduleOptions");
-        QTest::addColumn<QList<int>>("changed");  // addresses where the file differs from the module
         QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
         // 20 routes: addresses 0..288 are compared.
-        QTest::newRow("equal") << QStringList{} << QList<int>{} << 0;
-        QTest::newRow("first and last byte differ") << QStringList{} << QList<int>{0, 288} << 1;
-        QTest::newRow("beyond the capacity is not compared") << QStringList{} << QList<int>{289, 815} << 0;
-        QTest::newRow("module stops answering") << QStringList{"--silent-after", "30"} << QList<int>{} << 3;
+        QTest::newRow("equal") << ByteChanges{} << QStringList{} << 0 << QByteArray("Data v modulu jsou shodná\n");
+        QTest::newRow("a setting, a byte of no setting, a route")
+            << ByteChanges{{0x00, 0x5A}, {0x06, 0x71}, {0x60, 0x96}} << QStringList{} << 1
+            << QByteArray("Data v modulu jsou rozdílná !\n"
+                          "Rozdíly (modul → soubor):\n"
+                          "SwitchPulse1: 4 → 7\n"
+                          "bajt 0: 00 → 5A\n"
+                          "cesta 5: KAM TL 8 → TL 9\n"
+                          "Adresa modul soubor\n"
+                          "0000 00 5A\n"
+                          "0006 41 71\n"
+                          "0060 86 96\n");
+        // Half-seconds of the relay delay: the editor shows the same delay either way.
+        QTest::newRow("a bit that no setting shows, the last compared address")
+            << ByteChanges{{0x03, 0x95}, {288, 0x01}} << QStringList{} << 1
+            << QByteArray("Data v modulu jsou rozdílná !\n"
+                          "Rozdíly (modul → soubor):\n"
+                          "cesta 21: OD TL?? → TL 1\n"
+                          "Adresa modul soubor\n"
+                          "0003 94 95\n"
+                          "0120 00 01\n");
+        QTest::newRow("only a bit that no setting shows")
+            << ByteChanges{{0x03, 0x95}} << QStringList{} << 1
+            << QByteArray("Data v modulu jsou rozdílná !\n"
+                          "Adresa modul soubor\n"
+                          "0003 94 95\n");
+        QTest::newRow("beyond the capacity is not compared")
+            << ByteChanges{{289, 0x11}, {815, 0x22}} << QStringList{} << 0
+            << QByteArray("Data v modulu jsou shodná\n");
+        QTest::newRow("module stops answering") << ByteChanges{} << QStringList{"--silent-after", "30"} << 3
+                                                << QByteArray();
     }
     void verify()
     {
+        QFETCH(ByteChanges, changed);
         QFETCH(QStringList, moduleOptions);
-        QFETCH(QList<int>, changed);
         QFETCH(int, exitCode);
-        ImageBytes file = loaded_;
-        QByteArray differences;
-        for (const int a : changed) {
-            const auto at = static_cast<std::size_t>(a);
-            file[at] = static_cast<std::uint8_t>(~loaded_[at]);
-            if (a > 288) {
-                continue;
-            }
-            differences += QByteArray::fromStdString(voskar::FormatHex(static_cast<std::uint32_t>(a), 4) + ' ' +
-                                                     voskar::FormatHex(loaded_[at], 2) + ' ' +
-                                                     voskar::FormatHex(file[at], 2) + '\n');
+        QFETCH(QByteArray, out);
+        const auto sample = ReadConfig(SamplePath());
+        QVERIFY(sample);
+        ImageBytes file = *sample;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            file[static_cast<std::size_t>(it.key())] = static_cast<std::uint8_t>(it.value());
         }
         QVERIFY(WriteConfig(Path("verify.txt"), file));
-        QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--capacity", "20"} + moduleOptions));
+        QVERIFY(StartModule(QStringList{"--load", SamplePath(), "--capacity", "20"} + moduleOptions));
 
         const CliResult result =
             exitCode == 3 ? RunOnModule({"verify", Path("verify.txt")}) : RunAnsweredOnModule({"verify", Path("verify.txt")});
         QCOMPARE(result.exitCode, exitCode);
-        switch (exitCode) {
-        case 0:
-            QCOMPARE(result.out, QByteArray("Data v modulu jsou shodná\n"));
-            break;
-        case 1:
-            QCOMPARE(result.out, "Data v modulu jsou rozdílná !\n" + differences);
-            break;
-        default:
-            QCOMPARE(result.out, QByteArray());
-            QVERIFY2(result.err.contains("Chyba čtení dat !"), result.err.constData());
+        QCOMPARE(result.out, out);
+        if (exitCode == 3) {
+            QVERIFY2(result.err.contains(ErrorLine("Chyba čtení dat !\n")), result.err.constData());
         }
     }
 
@@ -303,6 +338,7 @@ private slots:
         QTest::addColumn<int>("last");
         QTest::newRow("all, the default") << QStringList{} << 1 << 815;
         QTest::newRow("peripherals") << QStringList{"--scope", "peripherals"} << 1 << 47;
+        QTest::newRow("peripherals, --scope=") << QStringList{"--scope=peripherals"} << 1 << 47;
         QTest::newRow("route 5") << QStringList{"--scope", "route", "5"} << 96 << 107;
         QTest::newRow("route 64") << QStringList{"--scope", "route", "64"} << 804 << 815;
     }
@@ -323,6 +359,60 @@ private slots:
         std::copy(stored.begin() + first, stored.begin() + last + 1, expected.begin() + first);
         const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(expected));
         QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // After the store the stored range is read back and compared with what was sent; the report
+    // reads "module → file" as verify's does. A failed store reads nothing back.
+    void storeVerify_data()
+    {
+        QTest::addColumn<QStringList>("scope");
+        QTest::addColumn<QStringList>("moduleOptions");  // empty: the module that forgets a byte
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("all kept") << QStringList{} << QStringList{"--load=@MODULE@"} << 0
+                                  << QByteArray("Data v modulu jsou shodná\n") << QByteArray();
+        QTest::newRow("route 5, a byte not kept")
+            << QStringList{"--scope", "route", "5"} << QStringList{} << 1
+            << QByteArray("Data v modulu jsou rozdílná !\n"
+                          "Rozdíly (modul → soubor):\n"
+                          "cesta 5: KAM TL 9 → TL 8\n"
+                          "Adresa modul soubor\n"
+                          "0060 96 86\n")
+            << QByteArray();
+        QTest::newRow("the read-back fails") << QStringList{"--scope", "peripherals"} << QStringList{"--wrong", "R"} << 3
+                                             << QByteArray() << ErrorLine("Chyba čtení dat !\n");
+        QTest::newRow("the store fails") << QStringList{"--scope", "peripherals"} << QStringList{"--mute", "W"} << 3
+                                         << QByteArray() << ErrorLine("Chyba zapisu dat !\n");
+    }
+    void storeVerify()
+    {
+        QFETCH(QStringList, scope);
+        QFETCH(QStringList, moduleOptions);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        ForgetfulModule forgetful(0x60, 0x96);
+        QString device;
+        if (moduleOptions.isEmpty()) {
+            QVERIFY(forgetful.Start());
+            device = QString::fromStdString(forgetful.Device());
+        } else {
+            moduleOptions.replaceInStrings(QStringLiteral("@MODULE@"), Path("module.txt"));
+            QVERIFY(StartModule(moduleOptions));
+            device = module_.Device();
+        }
+        const QStringList command =
+            QStringList{"store", SamplePath()} + scope + QStringList{"--verify", "--port", device, "--tick-ms", TickMs};
+        const CliResult result = exitCode == 3 ? RunCli(command) : RunAnswered(command);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.out, out);
+        if (err.isEmpty()) {
+            QVERIFY2(!result.err.contains("voskar-cli:"), result.err.constData());
+        } else {
+            QVERIFY2(result.err.contains(err), result.err.constData());
+            QVERIFY2(result.err.count("voskar-cli:") == 1, result.err.constData());
+        }
     }
 
     // The module keeps what was written before it stopped answering: addresses 1..60, so the
@@ -348,7 +438,7 @@ private slots:
             QVERIFY(StartModule({"--load", Path("module.txt"), "--save", Path("saved.txt"), "--mute-address", "61:3"}));
             const CliResult result = RunOnModule(QStringList{"store", Path("store.txt")} + scope);
             QCOMPARE(result.exitCode, 3);
-            QVERIFY2(result.err.contains("Chyba zapisu dat !"), result.err.constData());
+            QVERIFY2(result.err.contains(ErrorLine("Chyba zapisu dat !\n")), result.err.constData());
             QVERIFY(module_.Stop());
             difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(expected));
             if (difference.isEmpty()) {
@@ -363,11 +453,11 @@ private slots:
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QByteArray>("errContains");
         QTest::newRow("verify, no such file") << QStringList{"verify", "missing.txt"}
-                                              << QByteArray("Chyba otevreni souboru  dat");
+                                              << ErrorLine("Chyba otevreni souboru  dat");
         QTest::newRow("store, not a configuration") << QStringList{"store", "junk.txt"}
-                                                    << QByteArray("Neznámý format dat !");
+                                                    << ErrorLine("Neznámý format dat !");
         QTest::newRow("read into a missing folder") << QStringList{"read", "no/such/folder/read.txt"}
-                                                    << QByteArray("Chyba");
+                                                    << ErrorLine("Chyba");
     }
     void fileErrors()
     {
@@ -402,13 +492,22 @@ private slots:
         QTest::newRow("route 0") << QStringList{"store", "a.txt", "--scope", "route", "0"};
         QTest::newRow("route 65") << QStringList{"store", "a.txt", "--scope", "route", "65"};
         QTest::newRow("route without number") << QStringList{"store", "a.txt", "--scope", "route"};
+        QTest::newRow("--verify on verify") << QStringList{"verify", "a.txt", "--verify"};
+        QTest::newRow("--port without a device") << QStringList{"identify", "--port"};
+        QTest::newRow("--port= without a device") << QStringList{"identify", "--port="};
+        QTest::newRow("--tick-ms=0") << QStringList{"--tick-ms=0", "identify"};
+        QTest::newRow("no command") << QStringList{"--tick-ms", "100"};
+        QTest::newRow("an option for the command") << QStringList{"--fast", "identify"};
+        QTest::newRow("unknown command") << QStringList{"erase"};
     }
     void usageErrors()
     {
         QFETCH(QStringList, command);
         const CliResult result = RunCli(QStringList{"--port", Path("no-tty")} + command);
         QCOMPARE(result.exitCode, 2);
-        QVERIFY(result.err.contains("Usage:"));
+        QVERIFY2(result.err.startsWith("voskar-cli: "), result.err.constData());
+        QVERIFY(result.err.contains("\nUsage:"));
+        QCOMPARE(result.out, QByteArray());
     }
 
     // Without --port, or with COMn, the settings file chooses the device.
@@ -424,11 +523,13 @@ private slots:
                                      << QByteArray();
         QTest::newRow("COM7 has no device") << QByteArray("[Ports]\nCOM7=@DIR@/no-tty\n")
                                             << QStringList{"--port", "COM7"} << 3
-                                            << QByteArray("Chyba otevření  COM7  (@DIR@/no-tty");
+                                            << ErrorLine("Chyba otevření  COM7  (@DIR@/no-tty: ");
+        QTest::newRow("--port=COM7") << QByteArray("[Ports]\nCOM7=@DIR@/no-tty\n") << QStringList{"--port=COM7"} << 3
+                                     << ErrorLine("Chyba otevření  COM7  (@DIR@/no-tty: ");
         QTest::newRow("a missing device") << QByteArray() << QStringList{"--port", "@DIR@/no-tty"} << 3
-                                          << QByteArray("Chyba otevření  @DIR@/no-tty  (");
+                                          << ErrorLine("Chyba otevření  @DIR@/no-tty  (");
         QTest::newRow("a port in use elsewhere") << QByteArray() << QStringList{"--port", "@DEVICE@", "--hold"} << 3
-                                                 << QByteArray("Chyba otevření  @DEVICE@  (");
+                                                 << ErrorLine("Chyba otevření  @DEVICE@  (");
     }
     void portFromSettings()
     {
@@ -465,7 +566,69 @@ private slots:
         if (exitCode == 0) {
             QCOMPARE(result.out, QByteArray("V 2.4\nMax.cest:64\n"));
         } else {
-            QVERIFY2(result.err.contains(fill(errContains)), result.err.constData());
+            QVERIFY2(result.err.startsWith(fill(errContains)), result.err.constData());
+        }
+    }
+
+    // The program's options may come before or after the command, their values after a blank or
+    // after '='.
+    void optionForms_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--port=DEV --tick-ms=N") << QStringList{"--port=@DEVICE@", "--tick-ms=100", "identify"};
+        QTest::newRow("after the command") << QStringList{"identify", "--port", "@DEVICE@", "--tick-ms", "100"};
+        QTest::newRow("both sides, both forms") << QStringList{"--tick-ms", "100", "identify", "--port=@DEVICE@"};
+    }
+    void optionForms()
+    {
+        QFETCH(QStringList, arguments);
+        QVERIFY(StartModule({}));
+        arguments.replaceInStrings(QStringLiteral("@DEVICE@"), module_.Device());
+        const CliResult result = RunAnswered(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QByteArray("V 2.4\nMax.cest:64\n"));
+    }
+
+    void programVersions_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("errContains");
+        const QByteArray version(voskar::ProgramVersion.data(), static_cast<qsizetype>(voskar::ProgramVersion.size()));
+        QTest::newRow("voskar-cli") << QStringLiteral(VOSKAR_CLI_PATH) << QStringList{"--version"} << 0
+                                    << "voskar-cli " + version + "\n" << QByteArray();
+        QTest::newRow("voskar-cli, after a command") << QStringLiteral(VOSKAR_CLI_PATH)
+                                                     << QStringList{"identify", "--version"} << 0
+                                                     << "voskar-cli " + version + "\n" << QByteArray();
+        QTest::newRow("voskar-virtual-module") << QStringLiteral(VOSKAR_VIRTUAL_MODULE_PATH) << QStringList{"--version"}
+                                               << 0 << "voskar-virtual-module " + version + "\n" << QByteArray();
+        // The identify reply's version byte was --version BYTE once; a script that still says so is
+        // told, not answered with a version where it waits for the device.
+        QTest::newRow("voskar-virtual-module --version BYTE")
+            << QStringLiteral(VOSKAR_VIRTUAL_MODULE_PATH) << QStringList{"--version", "0x23"} << 2 << QByteArray()
+            << QByteArray("voskar-virtual-module: --version takes no value; the version byte of the identify reply "
+                          "is --module-version BYTE");
+    }
+    void programVersions()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, errContains);
+        QProcess process;
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        QCOMPARE(process.readAllStandardOutput(), out);
+        const QByteArray err = process.readAllStandardError();
+        if (errContains.isEmpty()) {
+            QCOMPARE(err, QByteArray());
+        } else {
+            QVERIFY2(err.startsWith(errContains), err.constData());
         }
     }
 

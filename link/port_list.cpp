@@ -26,6 +26,7 @@ namespace voskar {
 namespace {
 
 const auto NowhereReason = QStringLiteral("odkaz nikam nevede");
+const auto NotSerialReason = QStringLiteral("není sériové zařízení");
 
 // Natural order: ttyS2 before ttyS10.
 bool NaturalLess(const QString& a, const QString& b)
@@ -116,7 +117,7 @@ PortEntry Probe(PortEntry entry)
     }
     if (!S_ISCHR(status.st_mode)) {
         entry.Access = PortAccess::Missing;
-        entry.Reason = QStringLiteral("není sériové zařízení");
+        entry.Reason = NotSerialReason;
         return entry;
     }
     const QString holder = LockHolder(entry.Device, entry.HeldHere);
@@ -127,8 +128,11 @@ PortEntry Probe(PortEntry entry)
     }
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        // A character device that is no terminal (/dev/null, say) has no line to set.
+        const bool terminal = ::isatty(fd) == 1;
         ::close(fd);
-        entry.Access = PortAccess::Free;
+        entry.Access = terminal ? PortAccess::Free : PortAccess::Missing;
+        entry.Reason = terminal ? QString() : NotSerialReason;
         return entry;
     }
     const int error = errno;

@@ -8,8 +8,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app_settings.h"
 #include "look.h"
@@ -24,9 +27,10 @@ namespace {
 constexpr int LowestPort = 1;
 constexpr int HighestPort = 10;
 constexpr int EntryRole = Qt::UserRole;  // the item's index into the listed devices
-// Room for a usual by-id name, and for three devices of two lines each.
-constexpr int ListWidthChars = 78;
-constexpr int ListHeightLines = 7;
+// The list is as wide as its longest line, within these bounds, and shows four devices.
+constexpr int ListMinWidthChars = 64;
+constexpr int ListMaxWidthChars = 140;
+constexpr int ListHeightLines = 13;
 
 QString StateText(const PortEntry& entry)
 {
@@ -54,28 +58,29 @@ QString StateText(const PortEntry& entry)
     return QStringLiteral("nedostupné: %1").arg(entry.Reason);
 }
 
-// Two lines: the name to store, then the device, what it is, whether it opens, and the numbers
-// it is assigned to.
+// The name to store; then the device it leads to and what it is; then whether it opens, and the
+// numbers it is assigned to.
 QString EntryText(const PortEntry& entry, const QString& assignedTo)
 {
-    QStringList details;
+    QStringList what;
     if (!entry.StablePath.isEmpty()) {
-        details << QStringLiteral("→ %1").arg(entry.Device);
+        what << QStringLiteral("→ %1").arg(entry.Device);
     }
-    QStringList about;
     for (const QString& part : {entry.Description, entry.Manufacturer, entry.SerialNumber}) {
         if (!part.isEmpty()) {
-            about << part;
+            what << part;
         }
     }
-    if (!about.isEmpty()) {
-        details << about.join(QStringLiteral(", "));
-    }
-    details << StateText(entry);
+    QString state = StateText(entry);
     if (!assignedTo.isEmpty()) {
-        details << QStringLiteral("přiřazeno: %1").arg(assignedTo);
+        state += QStringLiteral(" — přiřazeno: %1").arg(assignedTo);
     }
-    return entry.PreferredPath() + QStringLiteral("\n    ") + details.join(QStringLiteral(" — "));
+    QStringList lines{entry.PreferredPath()};
+    if (!what.isEmpty()) {
+        lines << QStringLiteral("    ") + what.join(QStringLiteral(", "));
+    }
+    lines << QStringLiteral("    ") + state;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString EntryHint(const PortEntry& entry)
@@ -120,8 +125,8 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     LBporty1->setAccessibleName(QStringLiteral("Sériová zařízení v tomto počítači"));
     LBporty1->setSelectionMode(QAbstractItemView::SingleSelection);
     LBporty1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const QFontMetrics metrics(LBporty1->font());
-    LBporty1->setFixedSize(metrics.averageCharWidth() * ListWidthChars, metrics.lineSpacing() * ListHeightLines);
+    LBporty1->setSpacing(1);  // a little air between the devices
+    LBporty1->setFixedHeight(LBporty1->fontMetrics().lineSpacing() * ListHeightLines);
     LBporty1->installEventFilter(this);
 
     BTprirad1 = new QPushButton(this);
@@ -304,6 +309,23 @@ void TOKcommDlg::ShowEntries()
         LBporty1->setCurrentRow(row);
     }
     LBporty1Change();
+    FitListWidth();
+}
+
+void TOKcommDlg::FitListWidth()
+{
+    // Long by-id names are common: the dialog grows to show them whole rather than cut them.
+    const QFontMetrics metrics = LBporty1->fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < LBporty1->count(); ++row) {
+        for (const QString& line : LBporty1->item(row)->text().split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    const int chrome = 2 * LBporty1->frameWidth() + LBporty1->verticalScrollBar()->sizeHint().width() +
+                       2 * metrics.averageCharWidth();
+    LBporty1->setFixedWidth(std::clamp(widest + chrome, metrics.averageCharWidth() * ListMinWidthChars,
+                                       metrics.averageCharWidth() * ListMaxWidthChars));
 }
 
 void TOKcommDlg::ShowDevice()

@@ -47,6 +47,7 @@ private slots:
 private:
     void FillList();     // lists the devices anew
     void ShowEntries();  // the listed devices, with the numbers they are assigned to
+    void FitListWidth();
     void ShowDevice();
     // The device that a number opens: assigned in this showing, else as the settings say.
     QString DeviceOf(int portNumber) const;

@@ -125,28 +125,29 @@ void PortDialogTest::listShowsEachDevice_data()
     QTest::newRow("free, with maker and serial number")
         << 0
         << ById + "usb-FTDI_FT232R_USB_UART_A12345-if00-port0" + indent +
-               "→ /dev/ttyUSB0 — FT232R USB UART, FTDI, A12345 — volné"
+               "→ /dev/ttyUSB0, FT232R USB UART, FTDI, A12345" + indent + "volné"
         << true;
     QTest::newRow("held by another program")
         << 1
-        << ById + "usb-1a86_USB_Serial-if00-port0" + indent +
-               "→ /dev/ttyUSB1 — USB Serial — obsazené (používá jiný program: minicom, PID 4242)"
+        << ById + "usb-1a86_USB_Serial-if00-port0" + indent + "→ /dev/ttyUSB1, USB Serial" + indent +
+               "obsazené (používá jiný program: minicom, PID 4242)"
         << false;
     QTest::newRow("denied for lack of the group")
         << 2
-        << ById + "usb-Arduino_Uno_7563-if00" + indent +
-               "→ /dev/ttyACM0 — nepřístupné: Permission denied — přidejte se do skupiny dialout"
+        << ById + "usb-Arduino_Uno_7563-if00" + indent + "→ /dev/ttyACM0" + indent +
+               "nepřístupné: Permission denied — přidejte se do skupiny dialout"
         << false;
     QTest::newRow("denied until a new login")
         << 3
-        << ById + "usb-Prolific_PL2303-if00-port0" + indent +
-               "→ /dev/ttyUSB2 — nepřístupné: Permission denied — skupina dialout platí až po novém přihlášení"
+        << ById + "usb-Prolific_PL2303-if00-port0" + indent + "→ /dev/ttyUSB2" + indent +
+               "nepřístupné: Permission denied — skupina dialout platí až po novém přihlášení"
         << false;
     QTest::newRow("a link to nothing")
-        << 4 << ById + "usb-Gone_Adapter-if00-port0" + indent + "→ /dev/ttyUSB5 — nedostupné: odkaz nikam nevede"
+        << 4 << ById + "usb-Gone_Adapter-if00-port0" + indent + "→ /dev/ttyUSB5" + indent + "nedostupné: odkaz nikam nevede"
         << false;
     QTest::newRow("open in this program")
-        << 5 << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0" + indent + "→ /dev/ttyUSB3 — otevřené tímto programem"
+        << 5 << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0" + indent + "→ /dev/ttyUSB3" + indent +
+                    "otevřené tímto programem"
         << true;
     QTest::newRow("no stable name") << 6 << "/dev/ttyS0" + indent + "volné" << true;
 }
@@ -180,8 +181,8 @@ void PortDialogTest::listMarksTheNumbersAssigned()
     TOKcommDlg& dialog = app.Form().OKcommDlg();
     dialog.show();
     QListWidget* list = List(&dialog);
-    QVERIFY2(list->item(0)->text().endsWith(QStringLiteral("— volné — přiřazeno: COM2, COM5")), qPrintable(list->item(0)->text()));
-    QVERIFY2(list->item(6)->text().endsWith(QStringLiteral("volné — přiřazeno: COM7")), qPrintable(list->item(6)->text()));
+    QVERIFY2(list->item(0)->text().endsWith(QStringLiteral("\n    volné — přiřazeno: COM2, COM5")), qPrintable(list->item(0)->text()));
+    QVERIFY2(list->item(6)->text().endsWith(QStringLiteral("\n    volné — přiřazeno: COM7")), qPrintable(list->item(6)->text()));
     QVERIFY(!list->item(1)->text().contains(QStringLiteral("přiřazeno")));
     dialog.reject();
 }
@@ -527,7 +528,7 @@ void PortDialogTest::virtualModulePickedInTheDialogAnswers()
     });
     app.Menu<QAction>("KonfiguraceRS2321")->trigger();
 
-    QVERIFY2(listedText.endsWith(QStringLiteral(" — volné")), qPrintable(listedText));
+    QVERIFY2(listedText.endsWith(QStringLiteral("\n    volné")), qPrintable(listedText));
     QCOMPARE(app.Setting(QStringLiteral("Ports/COM2")).toString(), link);
     QCOMPARE(app.Form().ComPortNumber(), 2);
     QVERIFY(line.IsOpen());

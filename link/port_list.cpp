@@ -69,7 +69,8 @@ QString LockHolder(const QString& device, bool& heldHere)
         }
         // A lock whose process is gone is stale: the next open takes it over.
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) {
-            return program.isEmpty() ? QStringLiteral("PID %1").arg(pid) : QStringLiteral("%1, PID %2").arg(program).arg(pid);
+            return program.isEmpty() ? QStringLiteral("PID %1").arg(pid)
+                                     : QStringLiteral("%1, PID %2").arg(program).arg(pid);
         }
     }
     return {};

@@ -83,6 +83,11 @@ QString EntryText(const PortEntry& entry, const QString& assignedTo)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString AssignCaption(int portNumber)
+{
+    return QStringLiteral("&Přiřadit k COM%1").arg(portNumber);
+}
+
 QString EntryHint(const PortEntry& entry)
 {
     if (!entry.MissingGroup.isEmpty() && !entry.GroupNeedsLogin) {
@@ -184,7 +189,9 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     connect(LBporty1, &QListWidget::currentRowChanged, this, &TOKcommDlg::LBporty1Change);
     // A double click, or Enter (which then also confirms the dialog, as the default button).
     connect(LBporty1, &QListWidget::itemActivated, this, &TOKcommDlg::BTprirad1Click);
-    SEdit1Change(SEdit1->value());
+    // The devices are looked at when the dialog is shown, not at the program's start.
+    BTprirad1->setText(AssignCaption(SEdit1->value()));
+    BTprirad1->setEnabled(false);
 }
 
 void TOKcommDlg::showEvent(QShowEvent* event)
@@ -242,7 +249,7 @@ void TOKcommDlg::OKBtnClick()
 
 void TOKcommDlg::SEdit1Change(int value)
 {
-    BTprirad1->setText(QStringLiteral("&Přiřadit k COM%1").arg(value));
+    BTprirad1->setText(AssignCaption(value));
     ShowDevice();
 }
 

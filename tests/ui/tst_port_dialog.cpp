@@ -143,7 +143,8 @@ void PortDialogTest::listShowsEachDevice_data()
                "nepřístupné: Permission denied — skupina dialout platí až po novém přihlášení"
         << false;
     QTest::newRow("a link to nothing")
-        << 4 << ById + "usb-Gone_Adapter-if00-port0" + indent + "→ /dev/ttyUSB5" + indent + "nedostupné: odkaz nikam nevede"
+        << 4
+        << ById + "usb-Gone_Adapter-if00-port0" + indent + "→ /dev/ttyUSB5" + indent + "nedostupné: odkaz nikam nevede"
         << false;
     QTest::newRow("open in this program")
         << 5 << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0" + indent + "→ /dev/ttyUSB3" + indent +
@@ -181,8 +182,9 @@ void PortDialogTest::listMarksTheNumbersAssigned()
     TOKcommDlg& dialog = app.Form().OKcommDlg();
     dialog.show();
     QListWidget* list = List(&dialog);
-    QVERIFY2(list->item(0)->text().endsWith(QStringLiteral("\n    volné — přiřazeno: COM2, COM5")), qPrintable(list->item(0)->text()));
-    QVERIFY2(list->item(6)->text().endsWith(QStringLiteral("\n    volné — přiřazeno: COM7")), qPrintable(list->item(6)->text()));
+    // By the stable name, and by the device node.
+    QCOMPARE(list->item(0)->text().section(QLatin1Char('\n'), 2), QStringLiteral("    volné — přiřazeno: COM2, COM5"));
+    QCOMPARE(list->item(6)->text().section(QLatin1Char('\n'), 1), QStringLiteral("    volné — přiřazeno: COM7"));
     QVERIFY(!list->item(1)->text().contains(QStringLiteral("přiřazeno")));
     dialog.reject();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the window tests share: a serial line that only records, a presenter and a file chooser
-// that answer at once, serial devices as a test lists them, a way to answer a modal dialog that a handler is about to open, and a
-// fresh program (settings in a temporary folder, the objects main() creates, the main window).
+// that answer at once, serial devices as a test lists them, a way to answer a modal dialog that a
+// handler is about to open, and a fresh program (settings in a temporary folder, the objects
+// main() creates, the main window).
 
 #include <QApplication>
 #include <QElapsedTimer>

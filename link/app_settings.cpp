@@ -14,9 +14,26 @@ constexpr auto OptionsDeveloperKey = "Options/Developer";
 constexpr auto OptionsVerifyAfterStoreKey = "Options/VerifyAfterStore";
 constexpr int DefaultComPortNumber = 1;
 
+constexpr auto PortsGroup = "Ports";
+
+QString PortKeyName(int portNumber)
+{
+    return QStringLiteral("COM%1").arg(portNumber);
+}
+
 QString PortsKey(int portNumber)
 {
-    return QStringLiteral("Ports/COM%1").arg(portNumber);
+    return QLatin1String(PortsGroup) + QLatin1Char('/') + PortKeyName(portNumber);
+}
+
+// An unquoted comma makes QSettings read a list, whose text would be empty: the entry is kept
+// as written instead, commas and all.
+QString DeviceText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(',')).trimmed();
+    }
+    return value.toString().trimmed();
 }
 
 // QVariant's own conversion wraps numbers beyond int around (2147483648 would become
@@ -78,8 +95,33 @@ void AppSettings::WriteVerifyAfterStore(bool verify)
 QString AppSettings::PortDevice(int portNumber) const
 {
     const QSettings settings(filePath_, QSettings::IniFormat);
-    const QString device = settings.value(PortsKey(portNumber)).toString().trimmed();
+    const QString device = DeviceText(settings.value(PortsKey(portNumber)));
     return device.isEmpty() ? DefaultPortDevice(portNumber) : device;
+}
+
+QMap<int, QString> AppSettings::PortDevices() const
+{
+    QSettings settings(filePath_, QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(PortsGroup));
+    QMap<int, QString> devices;
+    for (const QString& key : settings.childKeys()) {
+        bool ok = false;
+        const int portNumber = key.startsWith(QLatin1String("COM")) ? key.mid(3).toInt(&ok) : 0;
+        const QString device = DeviceText(settings.value(key));
+        // Only the keys that PortDevice reads: "COM07" or "COM+7" are not port 7's.
+        if (ok && key == PortKeyName(portNumber) && !device.isEmpty()) {
+            devices.insert(portNumber, device);
+        }
+    }
+    return devices;
+}
+
+bool AppSettings::AssignPortDevice(int portNumber, const QString& device)
+{
+    QSettings settings(filePath_, QSettings::IniFormat);
+    settings.setValue(PortsKey(portNumber), device);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 QString DefaultPortDevice(int portNumber)

@@ -3,6 +3,7 @@
 // The settings file "voskarCFG.ini": the port number, the developer flag, and how port numbers
 // map to devices. Keys and sections the tool does not know survive every write.
 
+#include <QMap>
 #include <QString>
 
 namespace voskar {
@@ -26,8 +27,13 @@ public:
     void WriteVerifyAfterStore(bool verify);
 
     // The device that port number n opens: "COMn" on Windows, /dev/ttyS(n-1) elsewhere, unless
-    // section "Ports" has a key "COMn" naming a device.
+    // section "Ports" has a key "COMn" naming a device. An entry that is no plain name is given
+    // back as written, so that the open fails naming it rather than opening another device.
     QString PortDevice(int portNumber) const;
+    // Section "Ports" as written: port number n -> the device of key "COMn".
+    QMap<int, QString> PortDevices() const;
+    // Makes "Ports"/"COMn" name the device. False when the file could not be written.
+    bool AssignPortDevice(int portNumber, const QString& device);
 
 private:
     QString filePath_;

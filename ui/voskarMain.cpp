@@ -48,6 +48,7 @@
 #include "message_presenter.h"
 #include "overview.h"
 #include "peripheral_block.h"
+#include "port_list.h"
 #include "protocol.h"
 #include "route_overview_model.h"
 #include "serial_line.h"
@@ -110,8 +111,10 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
       engine_(app.Engine),
       ownPresenter_(options.Presenter ? nullptr : std::make_unique<BoxPresenter>()),
       ownChooser_(options.Chooser ? nullptr : std::make_unique<DialogFileChooser>()),
+      ownLister_(options.Lister ? nullptr : std::make_unique<PortLister>()),
       presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
       chooser_(options.Chooser ? *options.Chooser : *ownChooser_),
+      lister_(options.Lister ? *options.Lister : *ownLister_),
       context_{app.Settings, app.Config, app.Line, app.Live, app.Engine, presenter_}
 {
     setObjectName(QStringLiteral("MainForm1"));
@@ -367,7 +370,7 @@ void TMainForm1::CreateWindows()
     formKonfVYH2_ = new TFormKonfVYH2(context_, this);
     manualForm2_ = new TManualForm2(context_, this);
     cestaForm1_ = new TCestaForm1(context_, this);
-    okCommDlg_ = new TOKcommDlg(settings_, this);
+    okCommDlg_ = new TOKcommDlg(context_, lister_, this);
     kopieCestForm1_ = new TKopieCestForm1(this);
     simulForm1_ = new TSimulForm1(context_, developerMode_, this);
 }

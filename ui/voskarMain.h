@@ -31,6 +31,7 @@ class AppSettings;
 class EngineEvents;
 class FileChooser;
 class MessagePresenter;
+class PortLister;
 class RouteOverviewModel;
 class TCestaForm1;
 class TDlgStore1;
@@ -56,6 +57,7 @@ inline constexpr int DefaultTickIntervalMs = 100;  // a real module needs one ti
 struct MainFormOptions {
     MessagePresenter* Presenter = nullptr;  // none: modal message boxes
     FileChooser* Chooser = nullptr;         // none: file dialogs
+    PortLister* Lister = nullptr;           // none: the serial devices of this machine
     int TickIntervalMs = DefaultTickIntervalMs;
 };
 
@@ -152,8 +154,10 @@ private:
 
     std::unique_ptr<MessagePresenter> ownPresenter_;
     std::unique_ptr<FileChooser> ownChooser_;
+    std::unique_ptr<PortLister> ownLister_;
     MessagePresenter& presenter_;
     FileChooser& chooser_;
+    PortLister& lister_;
     WindowContext context_;  // what the other windows are given
     EditStatus editStatus_;
 

@@ -1,5 +1,5 @@
 // The settings file: what a hand-edited, missing or broken voskarCFG.ini gives, and what a write
-// leaves of it.
+// leaves of it. A device entry that names junk fails to open with its reason.
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,8 @@
 #include <climits>
 
 #include "app_settings.h"
+#include "port_list.h"
+#include "qt_serial_line.h"
 
 using voskar::AppSettings;
 
@@ -88,13 +90,73 @@ private slots:
         QCOMPARE(AppSettings(SettingsFile(content)).ReadDeveloperMode(), developer);
     }
 
+    void portDevice_data()
+    {
+        QTest::addColumn<QByteArray>("entry");  // the line under [Ports]
+        QTest::addColumn<QString>("device");    // what COM3 opens
+        QTest::newRow("a path") << QByteArray("COM3=/dev/ttyUSB0") << QStringLiteral("/dev/ttyUSB0");
+        QTest::newRow("blanks around") << QByteArray("COM3=  /dev/ttyUSB0  ") << QStringLiteral("/dev/ttyUSB0");
+        QTest::newRow("a stable name") << QByteArray("COM3=/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0")
+                                       << QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+        // Read as a list by QSettings: kept as written, not replaced by another device.
+        QTest::newRow("unquoted comma") << QByteArray("COM3=/dev/a, /dev/b") << QStringLiteral("/dev/a,/dev/b");
+        QTest::newRow("quoted comma") << QByteArray("COM3=\"/dev/a, b\"") << QStringLiteral("/dev/a, b");
+        QTest::newRow("empty") << QByteArray("COM3=") << voskar::DefaultPortDevice(3);
+        QTest::newRow("nothing") << QByteArray("COM3=@Invalid()") << voskar::DefaultPortDevice(3);
+        QTest::newRow("another number") << QByteArray("COM4=/dev/ttyUSB0") << voskar::DefaultPortDevice(3);
+        QTest::newRow("leading zero") << QByteArray("COM03=/dev/ttyUSB0") << voskar::DefaultPortDevice(3);
+    }
     void portDevice()
     {
-        const AppSettings settings(SettingsFile("[Ports]\nCOM3=/dev/ttyUSB0\nCOM4=\n"));
-        QCOMPARE(settings.PortDevice(3), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(settings.PortDevice(4), voskar::DefaultPortDevice(4));
-        QCOMPARE(settings.PortDevice(1), voskar::DefaultPortDevice(1));
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, device);
+        QCOMPARE(AppSettings(SettingsFile("[Ports]\n" + entry + "\n")).PortDevice(3), device);
     }
+
+#ifdef Q_OS_UNIX
+    // An entry that names no serial device fails to open with the reason, and the port dialog
+    // says what it is.
+    void junkPortEntryFailsClearly_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("openError");
+        QTest::addColumn<QString>("state");
+        const QString noSuchFile = QStringLiteral("No such file or directory");
+        const QString notSerial = QStringLiteral("není sériové zařízení");
+        QTest::newRow("two devices") << QStringLiteral("/dev/a, /dev/b") << noSuchFile << noSuchFile;
+        QTest::newRow("no path") << QStringLiteral("ttyUSB0") << noSuchFile << noSuchFile;
+        QTest::newRow("a text file") << QStringLiteral("<dir>/notes.txt")
+                                     << QStringLiteral("Inappropriate ioctl for device") << notSerial;
+        QTest::newRow("a folder") << QStringLiteral("<dir>") << QStringLiteral("Is a directory") << notSerial;
+        QTest::newRow("not a terminal") << QStringLiteral("/dev/null") << QStringLiteral("Inappropriate ioctl for device")
+                                        << notSerial;
+        QTest::newRow("a link to nothing") << QStringLiteral("<dir>/usb-Gone-if00-port0") << noSuchFile
+                                           << QStringLiteral("odkaz nikam nevede");
+    }
+    void junkPortEntryFailsClearly()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, openError);
+        QFETCH(QString, state);
+        const QString folder = dir_.filePath(QStringLiteral("junk"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile notes(folder + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("COM1\n");
+        notes.close();
+        QFile::link(folder + QStringLiteral("/nowhere"), folder + QStringLiteral("/usb-Gone-if00-port0"));
+        entry.replace(QStringLiteral("<dir>"), folder);
+
+        const QString path = SettingsFile(QStringLiteral("[Ports]\nCOM3=%1\n").arg(entry).toUtf8());
+        const QString device = AppSettings(path).PortDevice(3);
+        voskar::QtSerialLine line;
+        QVERIFY(!line.Open(device.toStdString()));
+        QCOMPARE(line.ErrorString(), openError);
+        const voskar::PortEntry inspected = voskar::PortLister().Inspect(device);
+        QCOMPARE(inspected.Access, voskar::PortAccess::Missing);
+        QCOMPARE(inspected.Reason, state);
+    }
+#endif
 
     void defaultPortDevice_data()
     {
@@ -132,6 +194,38 @@ private slots:
         const QSettings raw(path, QSettings::IniFormat);
         QCOMPARE(raw.value("Options/Theme").toString(), QStringLiteral("dark"));
         QCOMPARE(raw.value("Window/Width").toInt(), 768);
+    }
+
+    void assignPortDeviceKeepsEverythingElse()
+    {
+        const QString path = SettingsFile("[Options]\nCOMserial=3\nDeveloper=1\nTheme=dark\n"
+                                          "[Ports]\nCOM4=/dev/ttyUSB1\nCOM07=/dev/ttyUSB7\nCOMx=/dev/ttyUSB8\n"
+                                          "[Window]\nWidth=768\n");
+        const QString stable = QStringLiteral("/dev/serial/by-id/usb-Acme_Serial,_Rev_2_A1-if00-port0");
+        QVERIFY(AppSettings(path).AssignPortDevice(3, stable));
+
+        const AppSettings settings(path);
+        QCOMPARE(settings.PortDevice(3), stable);
+        QCOMPARE(settings.PortDevice(4), QStringLiteral("/dev/ttyUSB1"));
+        QCOMPARE(settings.ReadComPortNumber(), 3);
+        QVERIFY(settings.ReadDeveloperMode());
+        // The port numbers the dialog marks: only keys that PortDevice reads.
+        const QMap<int, QString> expected{{3, stable}, {4, QStringLiteral("/dev/ttyUSB1")}};
+        QCOMPARE(settings.PortDevices(), expected);
+        const QSettings raw(path, QSettings::IniFormat);
+        QCOMPARE(raw.value("Options/Theme").toString(), QStringLiteral("dark"));
+        QCOMPARE(raw.value("Ports/COM07").toString(), QStringLiteral("/dev/ttyUSB7"));
+        QCOMPARE(raw.value("Ports/COMx").toString(), QStringLiteral("/dev/ttyUSB8"));
+        QCOMPARE(raw.value("Window/Width").toInt(), 768);
+    }
+
+    void assignPortDeviceReportsAFileItCannotWrite()
+    {
+        // A folder where the file should be: nothing can be written there.
+        const QString path = SettingsFile(QByteArray());
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!AppSettings(path).AssignPortDevice(2, QStringLiteral("/dev/ttyUSB0")));
+        QCOMPARE(AppSettings(path).PortDevice(2), voskar::DefaultPortDevice(2));
     }
 
     void writeMakesAReadableFile_data()

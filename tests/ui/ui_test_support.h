@@ -1,8 +1,9 @@
 #pragma once
 
 // What the window tests share: a serial line that only records, a presenter and a file chooser
-// that answer at once, a way to answer a modal dialog that a handler is about to open, and a
-// fresh program (settings in a temporary folder, the objects main() creates, the main window).
+// that answer at once, serial devices as a test lists them, a way to answer a modal dialog that a
+// handler is about to open, and a fresh program (settings in a temporary folder, the objects
+// main() creates, the main window).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include "file_chooser.h"
 #include "live_state.h"
 #include "message_presenter.h"
+#include "port_list.h"
 #include "serial_line.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
@@ -124,6 +126,31 @@ public:
     }
 };
 
+// The serial devices that a test lists; a path that is no listed device or link is missing.
+class FakePortLister final : public PortLister {
+public:
+    QList<PortEntry> Entries;
+    mutable int Listed = 0;  // how often the list was asked for
+    QList<PortEntry> List() const override
+    {
+        ++Listed;
+        return Entries;
+    }
+    PortEntry Inspect(const QString& path) const override
+    {
+        for (const PortEntry& entry : Entries) {
+            if (path == entry.Device || path == entry.StablePath) {
+                return entry;
+            }
+        }
+        PortEntry missing;
+        missing.Device = path;
+        missing.Access = PortAccess::Missing;
+        missing.Reason = QStringLiteral("No such file or directory");
+        return missing;
+    }
+};
+
 // Calls answer with the next modal window to open, from inside its own event loop; answer must
 // close it. Gives up quietly after timeoutMs, so that a handler that opened nothing cannot hang
 // the test.
@@ -170,6 +197,7 @@ public:
         MainFormOptions options;
         options.Presenter = realBoxes ? nullptr : &Presenter;
         options.Chooser = &Chooser;
+        options.Lister = Lister != nullptr ? Lister : &Ports;
         options.TickIntervalMs = tickIntervalMs;
         form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, theLine, Live, Events, *engine_}, options);
     }
@@ -198,6 +226,8 @@ public:
     EngineEvents Events;
     RecordingPresenter Presenter;
     ScriptedChooser Chooser;
+    FakePortLister Ports;
+    PortLister* Lister = nullptr;  // none: Ports
 
 private:
     QTemporaryDir dir_;

@@ -1,5 +1,6 @@
 #include "config_diff.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -120,16 +121,25 @@ std::vector<std::string> DescribeDifferences(const ImageBytes& from, const Image
 
     const std::vector<NamedValue> before = NamedPeripheralValues(from);
     const std::vector<NamedValue> after = NamedPeripheralValues(to);
+    std::vector<std::string> changedNames;
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i].second != after[i].second) {
             lines.push_back(before[i].first + ": " + before[i].second + Arrow + after[i].second);
+            changedNames.push_back(before[i].first);
         }
     }
-    // Bytes the tool leaves to the module: by address, as nothing else names them.
+    // A byte whose change no named setting shows (one the tool leaves to the module, or bits the
+    // editor does not show, such as an odd relay delay) is told by its address.
     for (int address = 0; address < PeripheralBlockSize; ++address) {
-        const bool known = (address >= 1 && address <= 13) || (address >= 16 && address <= 31);
         const auto a = static_cast<std::size_t>(address);
-        if (!known && from[a] != to[a]) {
+        if (from[a] == to[a]) {
+            continue;
+        }
+        bool shown = false;
+        for (const std::string& name : PeripheralNamesOfByte(address)) {
+            shown = shown || std::find(changedNames.begin(), changedNames.end(), name) != changedNames.end();
+        }
+        if (!shown) {
             lines.push_back("bajt " + std::to_string(address) + ": " + FormatHex(from[a], 2) + Arrow +
                             FormatHex(to[a], 2));
         }

@@ -43,4 +43,30 @@ std::vector<NamedValue> NamedPeripheralValues(const ImageBytes& image)
     return values;
 }
 
+std::vector<std::string> PeripheralNamesOfByte(int address)
+{
+    const auto numbered = [](const char* name, int number) { return name + std::to_string(number); };
+    switch (address) {
+    case 1:
+        return {"Relay16Signal", "Relay16Sensor"};
+    case 2:
+        return {"Relay15Signal", "Relay15Sensor"};
+    case 3:
+        return {"RelayOnDelay", "Relay15Role", "Relay16Role"};
+    case 4:
+        return {"DccCollisionGuard", "InvertDetectors", "SensorsForDetectors", "SecuredShunting"};
+    case 5:
+        return {"SwitchDelay", "IndicatorEnableR9", "IndicatorEnableR10", "IndicatorEnableR11", "IndicatorEnableR12"};
+    default:
+        break;
+    }
+    if (address >= 6 && address <= 13) {
+        return {numbered("SwitchType", address - 5), numbered("SwitchPulse", address - 5)};
+    }
+    if (address >= 16 && address <= 31) {
+        return {numbered("IndicatorConditionR", FirstIndicatorRelay + (address - 16) / 4)};
+    }
+    return {};
+}
+
 }  // namespace voskar

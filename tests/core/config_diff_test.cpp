@@ -90,6 +90,19 @@ TEST(ConfigDiff, ImagesListPeripheralsByNameThenRoutesInOrder)
     EXPECT_TRUE(DescribeDifferences(to.ModuleImage, to.ModuleImage).empty());
 }
 
+TEST(ConfigDiff, PeripheralBitsNoSettingShowsAreToldByTheirByte)
+{
+    ConfigData from;
+    ConfigData to = from;
+    from.ModuleImage[3] = 0x94;  // an odd relay delay shows as the even one below it
+    to.ModuleImage[3] = 0x95;
+    from.ModuleImage[4] = 0x01;  // bits 4..7 of the options are the module's
+    to.ModuleImage[4] = 0xF1;
+    to.ModuleImage[7] = 0x70;  // the pulse of machine 2 goes from 0 (shown as 1) to 7: named
+    const std::vector<std::string> expected{"SwitchPulse2: 1 → 7", "bajt 3: 94 → 95", "bajt 4: 01 → F1"};
+    EXPECT_EQ(DescribeDifferences(from.ModuleImage, to.ModuleImage), expected);
+}
+
 TEST(ConfigDiff, SlotBitsNoFieldReadsAreStillReported)
 {
     ConfigData from;

@@ -291,6 +291,7 @@ private slots:
             << ByteChanges{{0x03, 0x95}, {288, 0x01}} << QStringList{} << 1
             << QByteArray("Data v modulu jsou rozdílná !\n"
                           "Rozdíly (modul → soubor):\n"
+                          "bajt 3: 94 → 95\n"
                           "cesta 21: OD TL?? → TL 1\n"
                           "Adresa modul soubor\n"
                           "0003 94 95\n"
@@ -298,6 +299,8 @@ private slots:
         QTest::newRow("only a bit that no setting shows")
             << ByteChanges{{0x03, 0x95}} << QStringList{} << 1
             << QByteArray("Data v modulu jsou rozdílná !\n"
+                          "Rozdíly (modul → soubor):\n"
+                          "bajt 3: 94 → 95\n"
                           "Adresa modul soubor\n"
                           "0003 94 95\n");
         QTest::newRow("beyond the capacity is not compared")

@@ -100,7 +100,8 @@ QString EntryHint(const PortEntry& entry)
 }  // namespace
 
 TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       settings_(context.Settings),
       presenter_(context.Presenter),
       lister_(lister)

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,6 +91,7 @@ private slots:
     void storeCannotStartWithoutAScope();
     void storeScopeChoicePersists();
     void dialogCaptions();
+    void windowsHaveTheirWrittenFramesAndOrder();
 };
 
 void MainWindowTest::startUpReadsTheSettings_data()
@@ -623,6 +625,27 @@ void MainWindowTest::storeScopeChoicePersists()
     QVERIFY(storeEnabledNextTime);
     QCOMPARE(app.Engine().CommState(), 20);
     QCOMPARE(app.Engine().TransferAddress(), 48);  // route 1, the row selected at start-up
+}
+
+void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
+{
+    TestApp app;
+    app.Start();
+    // Created once, in the written order, each a child of the main window, so that no dialog
+    // can end up behind it or hide it.
+    const QStringList captions{"Uložení dat do modulu", "Konfigurace přestavníků a funkce",
+                               "Test a manuální řízení periferií", "Konfigurace traťové cesty", "COM port",
+                               "Kopie definice cesty", "Simulace VOSKAR č.2"};
+    QStringList created;
+    for (QObject* child : app.Form().children()) {
+        if (auto* dialog = qobject_cast<QDialog*>(child)) {
+            created << dialog->windowTitle();
+            QCOMPARE(dialog->parentWidget(), &app.Form());
+            QVERIFY2(dialog->windowFlags() & Qt::CustomizeWindowHint, qPrintable(dialog->windowTitle()));
+            QVERIFY2(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint), qPrintable(dialog->windowTitle()));
+        }
+    }
+    QCOMPARE(created, captions);
 }
 
 void MainWindowTest::dialogCaptions()

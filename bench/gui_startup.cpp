@@ -26,9 +26,9 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
+#include "printing_presenter.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
-#include "printing_presenter.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
 
@@ -167,8 +167,9 @@ int main(int argc, char** argv)
         const double mainToShownMs = *firstPaint.shownNs / 1e6;
         if (launchedNs) {
             const double launchToMainMs = (mainRealtimeNs - *launchedNs) / 1e6;
-            std::printf("window shown        %8.1f ms after launch (%.1f ms to main(), %.1f ms from main())   target 500 ms\n",
-                        launchToMainMs + mainToShownMs, launchToMainMs, mainToShownMs);
+            std::printf(
+                "window shown        %8.1f ms after launch (%.1f ms to main(), %.1f ms from main())   target 500 ms\n",
+                launchToMainMs + mainToShownMs, launchToMainMs, mainToShownMs);
         } else {
             std::printf("window shown        %8.1f ms after main()   target 500 ms\n", mainToShownMs);
         }

@@ -26,9 +26,9 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
+#include "printing_presenter.h"
 #include "protocol.h"
 #include "transfer_engine.h"
-#include "printing_presenter.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
 
@@ -141,9 +141,8 @@ int main(int argc, char** argv)
     mainForm.show();
 
     voskar::TManualForm2& manual = mainForm.ManualForm2();
-    const Figures poll = RunModal(manual, seconds, [&] {
-        manual.findChild<QPushButton*>(QStringLiteral("Button5"))->click();
-    });
+    const Figures poll =
+        RunModal(manual, seconds, [&] { manual.findChild<QPushButton*>(QStringLiteral("Button5"))->click(); });
     Print("test window, status poll on", poll, line.StatusReplies);
 
     const Figures simulation = RunModal(mainForm.SimulForm1(), seconds, [] {});

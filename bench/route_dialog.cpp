@@ -27,9 +27,9 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
+#include "printing_presenter.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
-#include "printing_presenter.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
 
@@ -180,8 +180,9 @@ int main(int argc, char** argv)
         const int row = round % 6;  // rows on the screen without scrolling
         table->selectRow(row);
         Round timing(clock, mainForm.CestaForm1(), *grid);
-        const QMetaObject::Connection rewritten = QObject::connect(
-            table->model(), &QAbstractItemModel::dataChanged, &timing, [&timing] { timing.refreshed = timing.okNs.has_value(); });
+        const QMetaObject::Connection rewritten =
+            QObject::connect(table->model(), &QAbstractItemModel::dataChanged, &timing,
+                             [&timing] { timing.refreshed = timing.okNs.has_value(); });
         QEventLoop untilPainted;
         timing.done = &untilPainted;
         const QPoint cell = table->visualRect(table->model()->index(row, 1)).center();

@@ -22,10 +22,14 @@ constexpr int DetectorColumn = 15;
 std::string SwitchWord(std::int32_t position)
 {
     switch (position) {
-    case 0: return "NIC";
-    case 1: return "ROVNĚ";
-    case 2: return "ODBOČ";
-    default: return std::to_string(position);
+    case 0:
+        return "NIC";
+    case 1:
+        return "ROVNĚ";
+    case 2:
+        return "ODBOČ";
+    default:
+        return std::to_string(position);
     }
 }
 

@@ -58,10 +58,10 @@ struct LineSummary {
     std::array<char, HeadSize> head{};
     std::size_t length = 0;  // saturates just above HeadSize: only short lines are compared
     bool hasColon = false;
-    std::uint32_t address = 0;      // ParseHex of the text before the first colon
-    std::uint32_t value = 0;        // ParseHex of up to 10 characters after the first colon
+    std::uint32_t address = 0;  // ParseHex of the text before the first colon
+    std::uint32_t value = 0;    // ParseHex of up to 10 characters after the first colon
     std::size_t valueChars = 0;
-    std::uint32_t leadingValue = 0; // ParseHex of the first 10 characters, for a line without colon
+    std::uint32_t leadingValue = 0;  // ParseHex of the first 10 characters, for a line without colon
     std::size_t leadingChars = 0;
 
     bool Is(std::string_view text) const

@@ -26,7 +26,10 @@ void EditStatus::ReadFromModule()
     unsaved_ = false;
 }
 
-void EditStatus::Edited() { unsaved_ = true; }
+void EditStatus::Edited()
+{
+    unsaved_ = true;
+}
 
 std::string EditStatus::Text() const
 {

@@ -26,9 +26,12 @@ std::string ButtonText(std::int32_t button)
 std::string_view SwitchText(std::int32_t position)
 {
     switch (position) {
-    case 1: return "R";
-    case 2: return "O";
-    default: return "-";
+    case 1:
+        return "R";
+    case 2:
+        return "O";
+    default:
+        return "-";
     }
 }
 
@@ -39,11 +42,21 @@ std::string SignalText(std::int32_t signal, std::int32_t code, bool repeat)
     }
     std::string text;
     switch (code) {
-    case 0: text = "N" + std::to_string(signal) + ":STUJ"; break;
-    case 1: text = "N" + std::to_string(signal) + ":40km"; break;
-    case 2: text = "N" + std::to_string(signal) + ":přivol"; break;
-    case 3: text = "N" + std::to_string(signal) + ":volno"; break;
-    default: text = Unknown; break;
+    case 0:
+        text = "N" + std::to_string(signal) + ":STUJ";
+        break;
+    case 1:
+        text = "N" + std::to_string(signal) + ":40km";
+        break;
+    case 2:
+        text = "N" + std::to_string(signal) + ":přivol";
+        break;
+    case 3:
+        text = "N" + std::to_string(signal) + ":volno";
+        break;
+    default:
+        text = Unknown;
+        break;
     }
     if (repeat) {
         text += "/O";
@@ -83,7 +96,10 @@ std::string RelayPattern(std::int32_t mask)
     return text;
 }
 
-constexpr bool IsPartnerInput(std::int32_t index) { return (index >= 8 && index <= 15) || (index >= 24 && index <= 31); }
+constexpr bool IsPartnerInput(std::int32_t index)
+{
+    return (index >= 8 && index <= 15) || (index >= 24 && index <= 31);
+}
 
 std::string SignalCancelText(bool enabled, std::int32_t index)
 {
@@ -131,9 +147,9 @@ std::string TypeAndTrackText(const TRouteDef& route)
 
 const OverviewRow& OverviewHeaderTexts()
 {
-    static const OverviewRow header{"poř.", "OD",    "KAM",   "Vy1",         "Vy2",       "Vy3",   "Vy4",
-                                    "Vy5",  "Vy6",   "Vy7",   "Vy8",         "Nav 2",     "Nav 1", "NavLN",
-                                    "relé[1..16]",  "det. obs.", "snNAV", "snCESTA", "typ:kol"};
+    static const OverviewRow header{"poř.",        "OD",        "KAM",   "Vy1",     "Vy2",    "Vy3",   "Vy4",
+                                    "Vy5",         "Vy6",       "Vy7",   "Vy8",     "Nav 2",  "Nav 1", "NavLN",
+                                    "relé[1..16]", "det. obs.", "snNAV", "snCESTA", "typ:kol"};
     return header;
 }
 

@@ -21,7 +21,7 @@ constexpr std::size_t Relay15Byte = 2;
 constexpr std::size_t RelayDelayByte = 3;
 constexpr std::size_t InputOptionsByte = 4;
 constexpr std::size_t SwitchDelayByte = 5;
-constexpr std::size_t SwitchConfigByte = 6;       // 6..13
+constexpr std::size_t SwitchConfigByte = 6;         // 6..13
 constexpr std::size_t IndicatorConditionByte = 16;  // 16..31
 
 constexpr int SwitchDelayMaxTenths = 25;
@@ -47,8 +47,14 @@ std::uint8_t RelayByte(int signal, int sensor)
                                      ((static_cast<unsigned>(sensor - 1) & 15u) << 4));
 }
 
-int DecodeRelaySignal(std::uint8_t byte) { return std::max(1, byte & 0x0F); }
-int DecodeRelaySensor(std::uint8_t byte) { return std::min(MaxSensor, (byte >> 4) + 1); }
+int DecodeRelaySignal(std::uint8_t byte)
+{
+    return std::max(1, byte & 0x0F);
+}
+int DecodeRelaySensor(std::uint8_t byte)
+{
+    return std::min(MaxSensor, (byte >> 4) + 1);
+}
 
 }  // namespace
 
@@ -78,13 +84,25 @@ int DecodeSwitchDelay(int code)
     return DivideHalfEven(8 * (code & 0x0F), 5);
 }
 
-int EncodeRelayOnDelay(int seconds) { return 2 * std::clamp(seconds, 0, RelayOnDelayMaxSeconds); }
+int EncodeRelayOnDelay(int seconds)
+{
+    return 2 * std::clamp(seconds, 0, RelayOnDelayMaxSeconds);
+}
 
-int DecodeRelayOnDelay(int stored) { return std::min(RelayOnDelayMaxSeconds, DivideHalfEven(stored & 0x0F, 2)); }
+int DecodeRelayOnDelay(int stored)
+{
+    return std::min(RelayOnDelayMaxSeconds, DivideHalfEven(stored & 0x0F, 2));
+}
 
-int SwitchTypeOf(std::uint8_t switchConfig) { return switchConfig & 0x0F; }
+int SwitchTypeOf(std::uint8_t switchConfig)
+{
+    return switchConfig & 0x0F;
+}
 
-int SwitchPulseOf(std::uint8_t switchConfig) { return std::max(1, switchConfig >> 4); }
+int SwitchPulseOf(std::uint8_t switchConfig)
+{
+    return std::max(1, switchConfig >> 4);
+}
 
 std::uint8_t WithSwitchType(std::uint8_t switchConfig, int type)
 {
@@ -164,9 +182,9 @@ void EncodePeripheralBlock(const PeripheralSettings& s, ImageBytes& image)
                                                       ((static_cast<unsigned>(s.Relay16Role) & 3u) << 6));
 
     // The upper four option bits belong to the module; the tool always writes them as 0.
-    image[InputOptionsByte] = static_cast<std::uint8_t>((s.DccCollisionGuard ? 0x01 : 0) | (s.InvertDetectors ? 0x02 : 0) |
-                                                        (s.SensorsForDetectors ? 0x04 : 0) |
-                                                        (s.SecuredShunting ? 0x08 : 0));
+    image[InputOptionsByte] =
+        static_cast<std::uint8_t>((s.DccCollisionGuard ? 0x01 : 0) | (s.InvertDetectors ? 0x02 : 0) |
+                                  (s.SensorsForDetectors ? 0x04 : 0) | (s.SecuredShunting ? 0x08 : 0));
 
     image[Relay15Byte] = RelayByte(s.Relay15Signal, s.Relay15Sensor);
     image[Relay16Byte] = RelayByte(s.Relay16Signal, s.Relay16Sensor);

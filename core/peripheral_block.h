@@ -26,11 +26,11 @@ extern const std::array<std::string_view, 3> Relay16RoleTexts;
 
 // The peripheral settings as the editor shows them.
 struct PeripheralSettings {
-    int SwitchDelay = 0;         // pause between point movements, tenths of a second, 0..25
-    int RelayOnDelay = 0;        // seconds, 0..5
+    int SwitchDelay = 0;           // pause between point movements, tenths of a second, 0..25
+    int RelayOnDelay = 0;          // seconds, 0..5
     int Relay15Role = RouteRelay;  // 0..3 as stored; 3 is never written by the editor
-    int Relay15Signal = 1;       // 1..15
-    int Relay15Sensor = 1;       // 1..8, the sensor number (stored as number - 1)
+    int Relay15Signal = 1;         // 1..15
+    int Relay15Sensor = 1;         // 1..8, the sensor number (stored as number - 1)
     int Relay16Role = RouteRelay;
     int Relay16Signal = 1;
     int Relay16Sensor = 1;
@@ -38,8 +38,8 @@ struct PeripheralSettings {
     bool InvertDetectors = false;
     bool SensorsForDetectors = false;
     bool SecuredShunting = false;
-    std::array<bool, IndicatorRelayCount> IndicatorEnable{};          // R9..R12
-    std::array<std::uint8_t, PointMachineCount> SwitchConfig{};      // raw bytes 6..13
+    std::array<bool, IndicatorRelayCount> IndicatorEnable{};                 // R9..R12
+    std::array<std::uint8_t, PointMachineCount> SwitchConfig{};              // raw bytes 6..13
     std::array<std::uint8_t, 4 * IndicatorRelayCount> IndicatorCondition{};  // raw bytes 16..31
 
     friend bool operator==(const PeripheralSettings&, const PeripheralSettings&) = default;
@@ -50,11 +50,11 @@ PeripheralSettings DecodePeripheralBlock(const ImageBytes& image);
 void EncodePeripheralBlock(const PeripheralSettings& settings, ImageBytes& image);
 
 // The single conversions, for the editor and the tests.
-int EncodeSwitchDelay(int tenths);      // -> code 0..15
-int DecodeSwitchDelay(int code);        // -> tenths
-int EncodeRelayOnDelay(int seconds);    // -> stored value
-int DecodeRelayOnDelay(int stored);     // -> seconds 0..5
-int SwitchTypeOf(std::uint8_t switchConfig);        // bits 0..3 as stored, 0..15
+int EncodeSwitchDelay(int tenths);             // -> code 0..15
+int DecodeSwitchDelay(int code);               // -> tenths
+int EncodeRelayOnDelay(int seconds);           // -> stored value
+int DecodeRelayOnDelay(int stored);            // -> seconds 0..5
+int SwitchTypeOf(std::uint8_t switchConfig);   // bits 0..3 as stored, 0..15
 int SwitchPulseOf(std::uint8_t switchConfig);  // as shown, 1..15
 std::uint8_t WithSwitchType(std::uint8_t switchConfig, int type);
 std::uint8_t WithSwitchPulse(std::uint8_t switchConfig, int pulse);

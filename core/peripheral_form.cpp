@@ -9,11 +9,20 @@ namespace {
 
 constexpr std::size_t SwitchDelayAddress = 5;
 
-std::size_t MachineIndex(int machine) { return static_cast<std::size_t>(machine - 1); }
+std::size_t MachineIndex(int machine)
+{
+    return static_cast<std::size_t>(machine - 1);
+}
 
-std::size_t MaskIndex(int relay, int row) { return static_cast<std::size_t>(4 * (relay - FirstIndicatorRelay) + row); }
+std::size_t MaskIndex(int relay, int row)
+{
+    return static_cast<std::size_t>(4 * (relay - FirstIndicatorRelay) + row);
+}
 
-bool IsTypeItem(int item) { return item >= 0 && item < static_cast<int>(SwitchTypeTexts.size()); }
+bool IsTypeItem(int item)
+{
+    return item >= 0 && item < static_cast<int>(SwitchTypeTexts.size());
+}
 
 }  // namespace
 
@@ -108,8 +117,8 @@ bool PeripheralForm::Write(const PeripheralSettings& controls, ImageBytes& image
     // shows as 5 tenths, which encodes as 4). A pause left as shown keeps its code, so that
     // confirming the dialog does not move it.
     if (controls.SwitchDelay == loaded_.SwitchDelay) {
-        image[SwitchDelayAddress] = static_cast<std::uint8_t>((image[SwitchDelayAddress] & 0xF0u) |
-                                                              (loadedBlock_[SwitchDelayAddress] & 0x0Fu));
+        image[SwitchDelayAddress] =
+            static_cast<std::uint8_t>((image[SwitchDelayAddress] & 0xF0u) | (loadedBlock_[SwitchDelayAddress] & 0x0Fu));
     }
     return true;
 }

@@ -8,14 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "form_items.h"
 #include "peripheral_block.h"
 #include "vsk_var1.h"
-#include "form_items.h"
 
 namespace voskar {
 
-inline constexpr int ConditionRows = 4;       // masks 0..3 of an indicator relay
-inline constexpr int ConditionInputs = 8;     // inputs 1..8 of a mask
+inline constexpr int ConditionRows = 4;    // masks 0..3 of an indicator relay
+inline constexpr int ConditionInputs = 8;  // inputs 1..8 of a mask
 
 // The 32 condition boxes of one indicator relay: row m is mask m, box n - 1 of a row is bit n - 1.
 using IndicatorBoxes = std::array<std::array<bool, ConditionInputs>, ConditionRows>;
@@ -30,11 +30,23 @@ struct MachineView {
 };
 
 // The enabling rules.
-constexpr bool PulseEnabled(int typeItem) { return typeItem == PulseVariable; }
-constexpr bool RelaySignalEnabled(int roleItem) { return roleItem == IsolatedSection || roleItem == BgSwitch; }
-constexpr bool RelaySensorEnabled(int roleItem) { return roleItem == BgSwitch; }
+constexpr bool PulseEnabled(int typeItem)
+{
+    return typeItem == PulseVariable;
+}
+constexpr bool RelaySignalEnabled(int roleItem)
+{
+    return roleItem == IsolatedSection || roleItem == BgSwitch;
+}
+constexpr bool RelaySensorEnabled(int roleItem)
+{
+    return roleItem == BgSwitch;
+}
 
-constexpr bool IsPointMachine(int machine) { return machine >= 1 && machine <= PointMachineCount; }
+constexpr bool IsPointMachine(int machine)
+{
+    return machine >= 1 && machine <= PointMachineCount;
+}
 constexpr bool IsIndicatorRelay(int relay)
 {
     return relay >= FirstIndicatorRelay && relay < FirstIndicatorRelay + IndicatorRelayCount;

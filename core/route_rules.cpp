@@ -26,7 +26,10 @@ constexpr RouteRefusal NoRouteType{"Není nastaven typ cesty POSUN ani DOPRAVNÍ
 constexpr RouteRefusal OnlySignal2{"Navěst N1 neni definována, nelze definovat pouze N2 !!", RefusalButtons::Cancel,
                                    RouteTab::Signals};
 
-bool Bit(std::int32_t mask, int bit) { return ((mask >> bit) & 1) != 0; }
+bool Bit(std::int32_t mask, int bit)
+{
+    return ((mask >> bit) & 1) != 0;
+}
 
 std::int32_t Mask(const std::array<bool, 16>& bits)
 {
@@ -41,21 +44,30 @@ std::int32_t Mask(const std::array<bool, 16>& bits)
 
 }  // namespace
 
-int ListItem(int value, int itemCount) { return value >= 0 && value < itemCount ? value : NoItem; }
+int ListItem(int value, int itemCount)
+{
+    return value >= 0 && value < itemCount ? value : NoItem;
+}
 
 int SwitchPosItem(int switchPos)
 {
     return switchPos == StoredSwitchDiverging ? SwitchPosItemCount - 1 : ListItem(switchPos, SwitchPosItemCount);
 }
 
-int AspectItem(int signal, int code) { return signal > 0 ? ListItem(code - 1, AspectItemCount) : NoItem; }
+int AspectItem(int signal, int code)
+{
+    return signal > 0 ? ListItem(code - 1, AspectItemCount) : NoItem;
+}
 
 bool RepeatAllowed(int signal1, int nextSignalItem)
 {
     return signal1 != 0 && nextSignalItem >= 0 && nextSignalItem <= LastSignalItem;
 }
 
-bool RelayBelongsToRoutes(int relayRole) { return relayRole == RouteRelay; }
+bool RelayBelongsToRoutes(int relayRole)
+{
+    return relayRole == RouteRelay;
+}
 
 RouteForm LoadRouteForm(const TRouteDef& route, int relay15Role, int relay16Role)
 {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "route_def.h"
 #include "form_items.h"
+#include "route_def.h"
 
 namespace voskar {
 
@@ -24,30 +24,29 @@ inline constexpr int OwnSignalItemOffset = 14;  // own signal k is item 14 + k
 inline constexpr int MaxButtonNumber = 14;  // TL1..TL14 call routes
 inline constexpr int MaxSignalNumber = 15;
 
-
 // What the controls hold. List entries are item indices, NoItem when none is chosen.
 struct RouteForm {
-    int ButtonFrom = 0;  // SEtlac1
-    int ButtonTo = 0;    // SEtlac2
-    int Track = 0;       // SEkolej
-    bool EntryDirection = false;                       // CBvjezd
-    std::array<int, 8> SwitchItems{};                  // RGvyh1..RGvyh8
-    std::array<bool, 16> Detectors{};                  // CBdet1..CBdet8, CBdetR1..CBdetR8
-    std::array<bool, 16> Relays{};                     // CBrele1..CBrele16
-    bool TrainEnabled = false;                         // ChBcestaENA
-    bool ShuntEnabled = false;                         // ChBposunENA
-    int NextSignalItem = NoItem;                       // CBox1navestREM
-    int Signal1 = 0;                                   // SEnav1
-    int Signal2 = 0;                                   // SEnav2
-    int Signal1CodeItem = NoItem;                      // CBox1navest
-    int Signal2CodeItem = NoItem;                      // CBox2navest
-    bool Signal1Repeat = false;                        // CBopakNav1
-    bool Signal2Repeat = false;                        // CBopakNav2
-    bool AutoCancelSignal = false;                     // CheBsnNVena
-    bool AutoCancelRoute = false;                      // CheBsnCESena
-    bool AutoCancelShunt = false;                      // CBsnPOSUNena
-    int SignalCancelSensorItem = NoItem;               // CBsenzNV
-    int RouteCancelSensorItem = NoItem;                // CBsenzCES
+    int ButtonFrom = 0;                   // SEtlac1
+    int ButtonTo = 0;                     // SEtlac2
+    int Track = 0;                        // SEkolej
+    bool EntryDirection = false;          // CBvjezd
+    std::array<int, 8> SwitchItems{};     // RGvyh1..RGvyh8
+    std::array<bool, 16> Detectors{};     // CBdet1..CBdet8, CBdetR1..CBdetR8
+    std::array<bool, 16> Relays{};        // CBrele1..CBrele16
+    bool TrainEnabled = false;            // ChBcestaENA
+    bool ShuntEnabled = false;            // ChBposunENA
+    int NextSignalItem = NoItem;          // CBox1navestREM
+    int Signal1 = 0;                      // SEnav1
+    int Signal2 = 0;                      // SEnav2
+    int Signal1CodeItem = NoItem;         // CBox1navest
+    int Signal2CodeItem = NoItem;         // CBox2navest
+    bool Signal1Repeat = false;           // CBopakNav1
+    bool Signal2Repeat = false;           // CBopakNav2
+    bool AutoCancelSignal = false;        // CheBsnNVena
+    bool AutoCancelRoute = false;         // CheBsnCESena
+    bool AutoCancelShunt = false;         // CBsnPOSUNena
+    int SignalCancelSensorItem = NoItem;  // CBsenzNV
+    int RouteCancelSensorItem = NoItem;   // CBsenzCES
 
     friend bool operator==(const RouteForm&, const RouteForm&) = default;
 };

@@ -6,12 +6,18 @@ namespace voskar {
 
 namespace {
 
-constexpr std::uint8_t Low8(std::int32_t value) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu); }
+constexpr std::uint8_t Low8(std::int32_t value)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+}
 constexpr std::uint8_t Bits(std::int32_t value, std::uint32_t mask)
 {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & mask);
 }
-constexpr bool IsOwnNextSignal(std::int32_t next) { return next >= 15 && next <= 29; }
+constexpr bool IsOwnNextSignal(std::int32_t next)
+{
+    return next >= 15 && next <= 29;
+}
 
 // Byte 6 bits 4..7: the number of the signal ahead, 1..15, whichever module it belongs to.
 constexpr std::uint8_t NextSignalNumber(std::int32_t next)
@@ -81,10 +87,17 @@ TRouteDef UnpackSlot(const std::array<std::uint8_t, N>& s)
         r.SignalCancelSensor += 16;
     }
     switch (b9 >> 6) {
-    case 0: r.NextSignal = NextSignalAlwaysStop; break;
-    case 2: r.NextSignal = NextSignalAlways40; break;
-    case 3: r.NextSignal = NextSignalAlwaysClear; break;
-    default: break;
+    case 0:
+        r.NextSignal = NextSignalAlwaysStop;
+        break;
+    case 2:
+        r.NextSignal = NextSignalAlways40;
+        break;
+    case 3:
+        r.NextSignal = NextSignalAlwaysClear;
+        break;
+    default:
+        break;
     }
 
     const std::uint8_t b3 = s[3];
@@ -127,9 +140,15 @@ RouteSlot PackRoute(const TRouteDef& r)
     return s;
 }
 
-TRouteDef UnpackRoute(const RouteSlot& slot) { return UnpackSlot(slot); }
+TRouteDef UnpackRoute(const RouteSlot& slot)
+{
+    return UnpackSlot(slot);
+}
 
-TRouteDef UnpackLegacyRoute(const LegacyRouteSlot& slot) { return UnpackSlot(slot); }
+TRouteDef UnpackLegacyRoute(const LegacyRouteSlot& slot)
+{
+    return UnpackSlot(slot);
+}
 
 void PackRoutes(const RouteTable& routes, ImageBytes& image)
 {

@@ -6,11 +6,20 @@
 
 namespace voskar {
 
-void ConfigData::PackRoutes() { voskar::PackRoutes(Routes, ModuleImage); }
+void ConfigData::PackRoutes()
+{
+    voskar::PackRoutes(Routes, ModuleImage);
+}
 
-void ConfigData::UnpackRoutes() { voskar::UnpackRoutes(ModuleImage, Routes); }
+void ConfigData::UnpackRoutes()
+{
+    voskar::UnpackRoutes(ModuleImage, Routes);
+}
 
-void ConfigData::UnpackLegacyRoutes() { voskar::UnpackLegacyRoutes(ModuleImage, Routes); }
+void ConfigData::UnpackLegacyRoutes()
+{
+    voskar::UnpackLegacyRoutes(ModuleImage, Routes);
+}
 
 void ConfigData::ReplaceRoute(int routeNumber, const TRouteDef& route)
 {
@@ -31,6 +40,9 @@ void ConfigData::CopyRoute(int sourceNumber, int targetNumber)
     ReplaceRoute(targetNumber, source);
 }
 
-void ConfigData::ClearRoute(int routeNumber) { ReplaceRoute(routeNumber, EmptyRoute); }
+void ConfigData::ClearRoute(int routeNumber)
+{
+    ReplaceRoute(routeNumber, EmptyRoute);
+}
 
 }  // namespace voskar

@@ -11,26 +11,29 @@
 
 namespace voskar {
 
-inline constexpr int RouteCount = 64;             // Routes always holds this many, whatever MaxRoutes says
+inline constexpr int RouteCount = 64;  // Routes always holds this many, whatever MaxRoutes says
 inline constexpr int DefaultMaxRoutes = 64;
-inline constexpr int PeripheralBlockSize = 48;    // addresses 0..47
+inline constexpr int PeripheralBlockSize = 48;  // addresses 0..47
 inline constexpr int RouteRegionStart = 48;
 inline constexpr int RouteSlotSize = 12;
 inline constexpr int LegacyRouteSlotSize = 11;
-inline constexpr int ConfigLastAddress = 815;     // the configuration is addresses 0..815
+inline constexpr int ConfigLastAddress = 815;  // the configuration is addresses 0..815
 inline constexpr int ConfigSize = ConfigLastAddress + 1;
-inline constexpr int ImageLastAddress = 888;      // room for a transfer at the largest accepted capacity (70)
+inline constexpr int ImageLastAddress = 888;  // room for a transfer at the largest accepted capacity (70)
 inline constexpr int ImageSize = ImageLastAddress + 1;
 
 using ImageBytes = std::array<std::uint8_t, ImageSize>;
 using RouteTable = std::array<TRouteDef, RouteCount>;
 
 // First address of route n's slot (n = 1..64): 48 + 12 * (n - 1).
-constexpr int RouteSlotAddress(int routeNumber) { return RouteRegionStart + RouteSlotSize * (routeNumber - 1); }
+constexpr int RouteSlotAddress(int routeNumber)
+{
+    return RouteRegionStart + RouteSlotSize * (routeNumber - 1);
+}
 
 struct ConfigData {
     ImageBytes ModuleImage{};
-    RouteTable Routes{};      // every entry EmptyRoute, which is what the all-zero image unpacks to
+    RouteTable Routes{};  // every entry EmptyRoute, which is what the all-zero image unpacks to
     TRouteDef EditRoute{};
     int MaxRoutes = DefaultMaxRoutes;
 

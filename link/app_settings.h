@@ -19,7 +19,7 @@ public:
 
     // "Options"/"COMserial"; 1 when 0, missing or unreadable (no whole number, or one beyond int).
     int ReadComPortNumber() const;
-    bool ReadDeveloperMode() const;     // "Options"/"Developer", non-zero = true
+    bool ReadDeveloperMode() const;  // "Options"/"Developer", non-zero = true
     void WriteComPortNumber(int portNumber);
 
     // "Options"/"VerifyAfterStore": the store dialog's "Po uložení ověřit", off unless set.

@@ -11,7 +11,10 @@ constexpr int RequestBits = 0x0F;
 constexpr int EntryFlagA = 0x08;
 constexpr int EntryFlagB = 0x80;
 
-std::uint8_t LowByte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t LowByte(int value)
+{
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -45,8 +48,10 @@ SimFrameBytes ComposeSimFrame(const PartnerInputs& inputs, int reqNavA, int reqN
     frame[1] = LowByte(PartnerAspectCode(inputs, reqNavB) * 4 + PartnerAspectCode(inputs, reqNavA));
     if (inputs.DeveloperMode) {
         int tracks = inputs.TrackA + 16 * inputs.TrackB;
-        if (inputs.EntryA) tracks |= EntryFlagA;
-        if (inputs.EntryB) tracks |= EntryFlagB;
+        if (inputs.EntryA)
+            tracks |= EntryFlagA;
+        if (inputs.EntryB)
+            tracks |= EntryFlagB;
         frame[2] = LowByte(tracks);
     }
     frame[3] = LowByte(inputs.DetectorMask);

@@ -10,9 +10,9 @@
 
 namespace voskar {
 
-inline constexpr int PointCount = 8;     // point machines 1..8
-inline constexpr int RelayCount = 16;    // relays R1..R16
-inline constexpr int SignalCount = 15;   // signals 1..15
+inline constexpr int PointCount = 8;         // point machines 1..8
+inline constexpr int RelayCount = 16;        // relays R1..R16
+inline constexpr int SignalCount = 15;       // signals 1..15
 inline constexpr int PartnerInputCount = 8;  // the partner's sensors S1..S8 and detectors D1..D8
 
 // pointNumber 1..8 goes out as 0..7; positionIndex 0 "rovně" and 1 "odbočka" go out as 1 and 2,
@@ -30,7 +30,8 @@ int BitMask(const std::array<bool, N>& ticked)
 {
     int mask = 0;
     for (std::size_t i = 0; i < N; ++i) {
-        if (ticked[i]) mask |= 1 << i;
+        if (ticked[i])
+            mask |= 1 << i;
     }
     return mask;
 }

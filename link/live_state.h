@@ -10,15 +10,15 @@
 namespace voskar {
 
 struct LiveState {
-    Bytes PendingCommand;   // one complete manual command, sent by the send-once state
-    int ButtonInputs = 0;   // TL1..TL16
-    int SensorInputs = 0;   // SN1..SN8
-    int DetectorInputs = 0; // DET1..DET8
+    Bytes PendingCommand;    // one complete manual command, sent by the send-once state
+    int ButtonInputs = 0;    // TL1..TL16
+    int SensorInputs = 0;    // SN1..SN8
+    int DetectorInputs = 0;  // DET1..DET8
     SimFrameBytes SimFrame{};
     int ReqNavA = 0;
     int ReqNavB = 0;
     int SpeedA = 0;
-    int TikRX = 0;          // partner replies accepted since start
+    int TikRX = 0;  // partner replies accepted since start
 };
 
 }  // namespace voskar

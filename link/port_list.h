@@ -22,9 +22,9 @@ struct PortEntry {
     QString Manufacturer;
     QString SerialNumber;
     PortAccess Access = PortAccess::Free;
-    QString Reason;             // why it is not Free, in the system's or the tool's words
-    bool HeldHere = false;      // Busy because this program has it open
-    QString MissingGroup;       // Denied because the user is not in this group (e.g. "dialout")
+    QString Reason;                // why it is not Free, in the system's or the tool's words
+    bool HeldHere = false;         // Busy because this program has it open
+    QString MissingGroup;          // Denied because the user is not in this group (e.g. "dialout")
     bool GroupNeedsLogin = false;  // ...although the group lists the user: a new login will do
 
     // What the settings should name: the by-id link survives replugging and renumbering.

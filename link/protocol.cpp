@@ -13,78 +13,124 @@ constexpr std::uint8_t AckMark = 'Y';
 constexpr std::size_t StatusReplySize = 5;
 constexpr std::size_t SimulationReplySize = 7;
 
-Message Frame(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4, std::uint8_t b5) {
+Message Frame(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4, std::uint8_t b5)
+{
     return {FrameStart, b1, b2, b3, b4, b5, FrameEnd};
 }
 
-std::uint8_t LowByte(int address) { return static_cast<std::uint8_t>(static_cast<unsigned>(address) & 0xFFu); }
-std::uint8_t HighByte(int address) {
+std::uint8_t LowByte(int address)
+{
+    return static_cast<std::uint8_t>(static_cast<unsigned>(address) & 0xFFu);
+}
+std::uint8_t HighByte(int address)
+{
     return static_cast<std::uint8_t>((static_cast<unsigned>(address) >> 8) & 0xFFu);
 }
 
 // A reply of two bytes whose second is '*': the capacity and the read reply look alike.
-std::optional<std::uint8_t> ByteThenStar(RxView rx) {
-    if (rx.size() >= 2 && rx[1] == FrameEnd) return rx[0];
+std::optional<std::uint8_t> ByteThenStar(RxView rx)
+{
+    if (rx.size() >= 2 && rx[1] == FrameEnd)
+        return rx[0];
     return std::nullopt;
 }
 
-bool IsControlCharacter(std::uint8_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+bool IsControlCharacter(std::uint8_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 }  // namespace
 
-Message IdentifyRequest() { return Frame('G', DigitFiller, DigitFiller, DigitFiller, DigitFiller); }
-Message CapacityRequest() { return Frame('M', DigitFiller, DigitFiller, DigitFiller, DigitFiller); }
-Message StatusRequest() { return Frame('S', DigitFiller, DigitFiller, DigitFiller, DigitFiller); }
+Message IdentifyRequest()
+{
+    return Frame('G', DigitFiller, DigitFiller, DigitFiller, DigitFiller);
+}
+Message CapacityRequest()
+{
+    return Frame('M', DigitFiller, DigitFiller, DigitFiller, DigitFiller);
+}
+Message StatusRequest()
+{
+    return Frame('S', DigitFiller, DigitFiller, DigitFiller, DigitFiller);
+}
 
-Message ReadRequest(int address) {
+Message ReadRequest(int address)
+{
     return Frame('R', LowByte(address), HighByte(address), DigitFiller, DigitFiller);
 }
 
 // The low address byte goes out twice: before the high byte and again after the data.
-Message WriteRequest(int address, std::uint8_t data) {
+Message WriteRequest(int address, std::uint8_t data)
+{
     return Frame('W', LowByte(address), HighByte(address), data, LowByte(address));
 }
 
-Message SignalCommand(std::uint8_t first, std::uint8_t second) {
+Message SignalCommand(std::uint8_t first, std::uint8_t second)
+{
     return Frame('N', first, second, CommandFiller, CommandFiller);
 }
-Message RelayCommand(std::uint8_t first, std::uint8_t second) {
+Message RelayCommand(std::uint8_t first, std::uint8_t second)
+{
     return Frame('E', first, second, CommandFiller, CommandFiller);
 }
-Message PointCommand(std::uint8_t first, std::uint8_t second) {
+Message PointCommand(std::uint8_t first, std::uint8_t second)
+{
     return Frame('T', first, second, CommandFiller, CommandFiller);
 }
 
-Message SimulationFrame(const SimFrameBytes& frame) {
+Message SimulationFrame(const SimFrameBytes& frame)
+{
     return Frame(frame[0], frame[1], frame[2], frame[3], frame[4]);
 }
 
-Message SimulationEnd() { return Frame('C', SimulationEndParameter, DigitFiller, DigitFiller, DigitFiller); }
+Message SimulationEnd()
+{
+    return Frame('C', SimulationEndParameter, DigitFiller, DigitFiller, DigitFiller);
+}
 
-std::optional<IdentifyReply> RecogniseIdentify(RxView rx) {
-    if (rx.size() > 3 && rx[0] == IdentifyMark && rx[3] == FrameEnd) return IdentifyReply{rx[1], rx[2]};
-    if (rx.size() > 2 && rx[0] == IdentifyMark && rx[2] == FrameEnd) return IdentifyReply{rx[1], std::nullopt};
+std::optional<IdentifyReply> RecogniseIdentify(RxView rx)
+{
+    if (rx.size() > 3 && rx[0] == IdentifyMark && rx[3] == FrameEnd)
+        return IdentifyReply{rx[1], rx[2]};
+    if (rx.size() > 2 && rx[0] == IdentifyMark && rx[2] == FrameEnd)
+        return IdentifyReply{rx[1], std::nullopt};
     return std::nullopt;
 }
 
-std::optional<std::uint8_t> RecogniseCapacity(RxView rx) { return ByteThenStar(rx); }
-std::optional<std::uint8_t> RecogniseRead(RxView rx) { return ByteThenStar(rx); }
+std::optional<std::uint8_t> RecogniseCapacity(RxView rx)
+{
+    return ByteThenStar(rx);
+}
+std::optional<std::uint8_t> RecogniseRead(RxView rx)
+{
+    return ByteThenStar(rx);
+}
 
-bool RecogniseWriteAck(RxView rx) { return rx.size() >= 2 && rx[0] == AckMark && rx[1] == FrameEnd; }
+bool RecogniseWriteAck(RxView rx)
+{
+    return rx.size() >= 2 && rx[0] == AckMark && rx[1] == FrameEnd;
+}
 
-std::optional<StatusReply> RecogniseStatus(RxView rx) {
-    if (rx.size() < StatusReplySize || rx[4] != FrameEnd) return std::nullopt;
+std::optional<StatusReply> RecogniseStatus(RxView rx)
+{
+    if (rx.size() < StatusReplySize || rx[4] != FrameEnd)
+        return std::nullopt;
     return StatusReply{rx[0], rx[1] + 256 * rx[2], rx[3]};
 }
 
-std::optional<SimulationReply> RecogniseSimulation(RxView rx) {
-    if (rx.size() != SimulationReplySize || rx[6] != FrameEnd) return std::nullopt;
+std::optional<SimulationReply> RecogniseSimulation(RxView rx)
+{
+    if (rx.size() != SimulationReplySize || rx[6] != FrameEnd)
+        return std::nullopt;
     return SimulationReply{rx[1] & 0x0F, (rx[1] >> 4) & 0x0F, rx[2] & 0x03};
 }
 
-std::string VersionText(const IdentifyReply& reply) {
+std::string VersionText(const IdentifyReply& reply)
+{
     std::string text = "V " + std::to_string(reply.version >> 4) + "." + std::to_string(reply.version & 0x0F);
-    if (!reply.suffix || IsControlCharacter(*reply.suffix)) return text;
+    if (!reply.suffix || IsControlCharacter(*reply.suffix))
+        return text;
     const std::uint8_t c = *reply.suffix;
     if (c < 0x80) {
         text += static_cast<char>(c);

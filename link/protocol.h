@@ -21,16 +21,16 @@ inline constexpr std::uint8_t MinimumVersionByte = 0x24;  // modules older than 
 inline constexpr std::uint8_t SimulationEndParameter = '0';
 
 // Addresses travel as two bytes, low first; an address outside 0..65535 is taken modulo 65536.
-Message IdentifyRequest();                                   // "@G0000*"
-Message CapacityRequest();                                   // "@M0000*"
-Message ReadRequest(int address);                            // '@' 'R' lo hi '0' '0' '*'
-Message WriteRequest(int address, std::uint8_t data);        // '@' 'W' lo hi d lo '*'
-Message StatusRequest();                                     // "@S0000*"
+Message IdentifyRequest();                                       // "@G0000*"
+Message CapacityRequest();                                       // "@M0000*"
+Message ReadRequest(int address);                                // '@' 'R' lo hi '0' '0' '*'
+Message WriteRequest(int address, std::uint8_t data);            // '@' 'W' lo hi d lo '*'
+Message StatusRequest();                                         // "@S0000*"
 Message SignalCommand(std::uint8_t first, std::uint8_t second);  // '@' 'N' p1 p2 01 01 '*'
 Message RelayCommand(std::uint8_t first, std::uint8_t second);   // '@' 'E' ...
 Message PointCommand(std::uint8_t first, std::uint8_t second);   // '@' 'T' ...
-Message SimulationFrame(const SimFrameBytes& frame);         // '@' f0..f4 '*'
-Message SimulationEnd();                                     // '@' 'C' p '0' '0' '0' '*'
+Message SimulationFrame(const SimFrameBytes& frame);             // '@' f0..f4 '*'
+Message SimulationEnd();                                         // '@' 'C' p '0' '0' '0' '*'
 
 using RxView = std::span<const std::uint8_t>;
 

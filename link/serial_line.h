@@ -26,7 +26,7 @@ public:
     // The engine's four operations at every tick. None of them waits.
     virtual int QueuedCount() = 0;  // received bytes waiting; clears line errors; 0 when not known
     virtual void DiscardInput() = 0;
-    virtual Bytes Read(int count) = 0;  // at most count bytes, only those already waiting
+    virtual Bytes Read(int count) = 0;             // at most count bytes, only those already waiting
     virtual void Write(const Bytes& message) = 0;  // one whole message; the outcome is not reported
 };
 

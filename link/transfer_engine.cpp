@@ -5,14 +5,19 @@
 
 namespace voskar {
 
-std::string CapacityText(int maxRoutes) { return "Max.cest:" + std::to_string(maxRoutes); }
+std::string CapacityText(int maxRoutes)
+{
+    return "Max.cest:" + std::to_string(maxRoutes);
+}
 
-std::string StoreBeyondImageText(int maxRoutes) {
+std::string StoreBeyondImageText(int maxRoutes)
+{
     return "Modul hlásí " + std::to_string(maxRoutes) + " cest, uložit lze nejvýše " +
            std::to_string(TransferEngine::MaxCapacity) + " !";
 }
 
-std::string StoreRouteOutOfRangeText(int routeNumber) {
+std::string StoreRouteOutOfRangeText(int routeNumber)
+{
     return "Cesta č. " + std::to_string(routeNumber) + " neexistuje, uložit lze cestu 1 až " +
            std::to_string(TransferEngine::MaxRouteNumber) + " !";
 }
@@ -20,32 +25,43 @@ std::string StoreRouteOutOfRangeText(int routeNumber) {
 namespace {
 
 // The texts of the notices that carry no number.
-const char* FixedNoticeText(NoticeId id) {
+const char* FixedNoticeText(NoticeId id)
+{
     switch (id) {
-    case NoticeId::OldVersion: return OldVersionText;
-    case NoticeId::ReadError: return ReadErrorText;
-    case NoticeId::WriteError: return WriteErrorText;
-    case NoticeId::VerifyEqual: return VerifyEqualText;
-    case NoticeId::VerifyDifferent: return VerifyDifferentText;
+    case NoticeId::OldVersion:
+        return OldVersionText;
+    case NoticeId::ReadError:
+        return ReadErrorText;
+    case NoticeId::WriteError:
+        return WriteErrorText;
+    case NoticeId::VerifyEqual:
+        return VerifyEqualText;
+    case NoticeId::VerifyDifferent:
+        return VerifyDifferentText;
     case NoticeId::StoreBeyondImage:
-    case NoticeId::StoreRouteOutOfRange: break;
+    case NoticeId::StoreRouteOutOfRange:
+        break;
     }
     return "";
 }
 
 }  // namespace
 
-int ProgressPosition(int address, int transferEnd) {
-    if (transferEnd <= 0) return 0;
+int ProgressPosition(int address, int transferEnd)
+{
+    if (transferEnd <= 0)
+        return 0;
     const long long scaled = 100LL * address;
     long long position = scaled / transferEnd;
     const long long twiceRest = 2 * (scaled % transferEnd);
-    if (twiceRest > transferEnd || (twiceRest == transferEnd && position % 2 != 0)) ++position;
+    if (twiceRest > transferEnd || (twiceRest == transferEnd && position % 2 != 0))
+        ++position;
     return static_cast<int>(position);
 }
 
 TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener)
-    : config_(config), line_(line), live_(live), listener_(listener) {}
+    : config_(config), line_(line), live_(live), listener_(listener)
+{}
 
 // ---- The tick ---------------------------------------------------------------------------------
 //
@@ -53,7 +69,8 @@ TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& 
 // the end of a flow is the last thing it does: the listener may run further ticks, or start the
 // next flow, before it returns.
 
-void TransferEngine::Tick() {
+void TransferEngine::Tick()
+{
     ++ticks_;
     ReceiveStep();
 
@@ -106,7 +123,8 @@ void TransferEngine::Tick() {
     case SendOnce:
         // The manual command goes out as the test window built it (an empty one sends nothing);
         // nothing is awaited, so whatever the buffer holds stays.
-        if (!live_.PendingCommand.empty()) line_.Write(live_.PendingCommand);
+        if (!live_.PendingCommand.empty())
+            line_.Write(live_.PendingCommand);
         commState_ = Idle;
         break;
     case SimulationSend:
@@ -123,33 +141,41 @@ void TransferEngine::Tick() {
 
 // Takes in what the port has received. The buffer never holds more than RestartLength kept bytes
 // plus FloodLimit new ones, whatever the line does.
-void TransferEngine::ReceiveStep() {
+void TransferEngine::ReceiveStep()
+{
     const int waiting = line_.QueuedCount();
     if (waiting > FloodLimit) {
         line_.DiscardInput();
         rx_.clear();
         return;
     }
-    if (waiting <= 0) return;
-    if (rx_.size() > static_cast<std::size_t>(RestartLength)) rx_.clear();
+    if (waiting <= 0)
+        return;
+    if (rx_.size() > static_cast<std::size_t>(RestartLength))
+        rx_.clear();
     const Bytes received = line_.Read(waiting);
     // A port may hand over fewer bytes than it reported, or (wrongly) more: never take more.
     const auto taken = std::min(received.size(), static_cast<std::size_t>(waiting));
     rx_.insert(rx_.end(), received.begin(), received.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
-void TransferEngine::Send(const Message& message) { line_.Write(Bytes(message.begin(), message.end())); }
+void TransferEngine::Send(const Message& message)
+{
+    line_.Write(Bytes(message.begin(), message.end()));
+}
 
 // The reply to a request is counted from the first byte received after it, and the receive step
 // runs only at the start of a tick, so emptying after the write loses nothing of the reply.
-void TransferEngine::SendAndEmpty(const Message& message) {
+void TransferEngine::SendAndEmpty(const Message& message)
+{
     Send(message);
     rx_.clear();
 }
 
 // ---- Identify: 5, 6 then 8, 9 -------------------------------------------------------------------
 
-void TransferEngine::IdentifyReplyStep() {
+void TransferEngine::IdentifyReplyStep()
+{
     ++commState_;
     const auto reply = RecogniseIdentify(rx_);
     if (!reply) {
@@ -164,11 +190,13 @@ void TransferEngine::IdentifyReplyStep() {
     SendAndEmpty(CapacityRequest());
     commState_ = IdentifyCapacityWait1;
     listener_.VersionTextChanged(VersionText(*reply));
-    if (reply->version < MinimumVersionByte) listener_.Notice(NoticeKind::Warning, NoticeId::OldVersion, FixedNoticeText(NoticeId::OldVersion));
+    if (reply->version < MinimumVersionByte)
+        listener_.Notice(NoticeKind::Warning, NoticeId::OldVersion, FixedNoticeText(NoticeId::OldVersion));
 }
 
 // Identify takes whatever capacity the module reports; only read and verify check it.
-void TransferEngine::IdentifyCapacityStep() {
+void TransferEngine::IdentifyCapacityStep()
+{
     ++commState_;
     if (const auto capacity = RecogniseCapacity(rx_)) {
         config_.MaxRoutes = *capacity;
@@ -185,8 +213,10 @@ void TransferEngine::IdentifyCapacityStep() {
 
 // ---- Read and verify: 10..17 ---------------------------------------------------------------------
 
-bool TransferEngine::BeginReadLoop(bool verify) {
-    if (Busy()) return false;
+bool TransferEngine::BeginReadLoop(bool verify)
+{
+    if (Busy())
+        return false;
     commState_ = ReadStart;
     cancelled_ = false;
     verifyMode_ = verify;
@@ -205,7 +235,8 @@ bool TransferEngine::BeginReadLoop(bool verify) {
     return true;
 }
 
-void TransferEngine::ReadCapacityStep() {
+void TransferEngine::ReadCapacityStep()
+{
     ++commState_;
     const auto capacity = RecogniseCapacity(rx_);
     if (capacity) {
@@ -215,12 +246,16 @@ void TransferEngine::ReadCapacityStep() {
         commState_ = (*capacity >= MinCapacity && *capacity <= MaxCapacity) ? ReadSend : ReadCapacityRefused;
     }
     const bool refused = commState_ == ReadCapacityRefused;  // out of range, or no reply by the second tick
-    if (refused) commState_ = Idle;
-    if (capacity) listener_.CapacityTextChanged(CapacityText(*capacity));
-    if (refused) EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, NoticeId::ReadError);
+    if (refused)
+        commState_ = Idle;
+    if (capacity)
+        listener_.CapacityTextChanged(CapacityText(*capacity));
+    if (refused)
+        EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, NoticeId::ReadError);
 }
 
-void TransferEngine::ReadReplyStep() {
+void TransferEngine::ReadReplyStep()
+{
     ++commState_;
     if (const auto data = RecogniseRead(rx_)) {
         const auto at = static_cast<std::size_t>(transferAddress_);
@@ -253,7 +288,8 @@ void TransferEngine::ReadReplyStep() {
     }
 }
 
-void TransferEngine::AcceptByte() {
+void TransferEngine::AcceptByte()
+{
     const int position = ProgressPosition(transferAddress_, transferEnd_);
     retryCount_ = 0;
     ++transferAddress_;
@@ -263,7 +299,8 @@ void TransferEngine::AcceptByte() {
     }
 }
 
-void TransferEngine::CompleteReadLoop() {
+void TransferEngine::CompleteReadLoop()
+{
     commState_ = Idle;
     if (verifyMode_) {
         listener_.ProgressShown(false);
@@ -281,15 +318,19 @@ void TransferEngine::CompleteReadLoop() {
 }
 
 // Sets idle before telling anyone, hides the progress bar, then the warning and the end.
-void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> warning) {
+void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> warning)
+{
     commState_ = Idle;
     listener_.ProgressShown(false);
-    if (warning) listener_.Notice(NoticeKind::Warning, *warning, FixedNoticeText(*warning));
+    if (warning)
+        listener_.Notice(NoticeKind::Warning, *warning, FixedNoticeText(*warning));
     listener_.FlowEnded(flow, succeeded);
 }
 
-bool TransferEngine::StartIdentify() {
-    if (Busy()) return false;
+bool TransferEngine::StartIdentify()
+{
+    if (Busy())
+        return false;
     cancelled_ = false;
     SendAndEmpty(IdentifyRequest());
     commState_ = IdentifyWait1;
@@ -297,14 +338,22 @@ bool TransferEngine::StartIdentify() {
     return true;
 }
 
-bool TransferEngine::StartRead() { return BeginReadLoop(false); }
-bool TransferEngine::StartVerify() { return BeginReadLoop(true); }
+bool TransferEngine::StartRead()
+{
+    return BeginReadLoop(false);
+}
+bool TransferEngine::StartVerify()
+{
+    return BeginReadLoop(true);
+}
 
 // ---- Store: 20..23 -------------------------------------------------------------------------------
 
-StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute) {
+StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
+{
     storeScope_ = scope;
-    if (Busy()) return StoreStart::Busy;
+    if (Busy())
+        return StoreStart::Busy;
 
     int first = 0;
     int last = 0;
@@ -325,7 +374,8 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute) 
         break;
     case StoreScopeValue::Route:
         if (selectedRoute < 1 || selectedRoute > MaxRouteNumber) {
-            listener_.Notice(NoticeKind::Warning, NoticeId::StoreRouteOutOfRange, StoreRouteOutOfRangeText(selectedRoute));
+            listener_.Notice(NoticeKind::Warning, NoticeId::StoreRouteOutOfRange,
+                             StoreRouteOutOfRangeText(selectedRoute));
             return StoreStart::BeyondImage;
         }
         first = RouteSlotAddress(selectedRoute);
@@ -349,7 +399,8 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute) 
     return StoreStart::Started;
 }
 
-void TransferEngine::WriteAckStep() {
+void TransferEngine::WriteAckStep()
+{
     ++commState_;
     if (RecogniseWriteAck(rx_)) {
         AcceptByte();
@@ -372,8 +423,10 @@ void TransferEngine::WriteAckStep() {
     }
 }
 
-bool TransferEngine::StartVerifyStored() {
-    if (Busy() || !storedRange_) return false;
+bool TransferEngine::StartVerifyStored()
+{
+    if (Busy() || !storedRange_)
+        return false;
     cancelled_ = false;
     verifyMode_ = true;
     verifyMatch_ = true;
@@ -392,16 +445,22 @@ bool TransferEngine::StartVerifyStored() {
 
 // ---- Cancel --------------------------------------------------------------------------------------
 
-std::optional<Flow> TransferEngine::RunningFlow() const {
-    if (commState_ >= IdentifyWait1 && commState_ <= IdentifyCapacityWait2) return Flow::Identify;
-    if (commState_ >= ReadStart && commState_ <= ReadTimedOut) return verifyMode_ ? Flow::Verify : Flow::Read;
-    if (commState_ >= WriteSend && commState_ <= WriteTimedOut) return Flow::Store;
+std::optional<Flow> TransferEngine::RunningFlow() const
+{
+    if (commState_ >= IdentifyWait1 && commState_ <= IdentifyCapacityWait2)
+        return Flow::Identify;
+    if (commState_ >= ReadStart && commState_ <= ReadTimedOut)
+        return verifyMode_ ? Flow::Verify : Flow::Read;
+    if (commState_ >= WriteSend && commState_ <= WriteTimedOut)
+        return Flow::Store;
     return std::nullopt;
 }
 
-bool TransferEngine::CancelTransfer() {
+bool TransferEngine::CancelTransfer()
+{
     const std::optional<Flow> flow = RunningFlow();
-    if (!flow) return false;
+    if (!flow)
+        return false;
     cancelled_ = true;
     if (*flow == Flow::Identify) {
         commState_ = Idle;
@@ -414,19 +473,24 @@ bool TransferEngine::CancelTransfer() {
 
 // ---- Live tools: 30..33, 40, 42..43 -------------------------------------------------------------
 
-bool TransferEngine::StartStatusPoll() {
-    if (Busy()) return false;
+bool TransferEngine::StartStatusPoll()
+{
+    if (Busy())
+        return false;
     commState_ = StatusSend;
     return true;
 }
 
-void TransferEngine::StopStatusPoll() {
-    if (commState_ >= StatusSend && commState_ <= StatusLast) commState_ = Idle;
+void TransferEngine::StopStatusPoll()
+{
+    if (commState_ >= StatusSend && commState_ <= StatusLast)
+        commState_ = Idle;
 }
 
 // A reply looked at only on the third tick after the request; a partial one changes nothing and
 // the poll goes on.
-void TransferEngine::StatusEvaluateStep() {
+void TransferEngine::StatusEvaluateStep()
+{
     if (const auto status = RecogniseStatus(rx_)) {
         live_.SensorInputs = status->SensorInputs;
         live_.ButtonInputs = status->ButtonInputs;
@@ -435,26 +499,34 @@ void TransferEngine::StatusEvaluateStep() {
     commState_ = StatusSend;
 }
 
-bool TransferEngine::RequestSendOnce() {
-    if (Busy()) return false;
+bool TransferEngine::RequestSendOnce()
+{
+    if (Busy())
+        return false;
     commState_ = SendOnce;
     return true;
 }
 
-bool TransferEngine::RequestSimulationFrame() {
-    if (commState_ != Idle && commState_ != SimulationWait) return false;
+bool TransferEngine::RequestSimulationFrame()
+{
+    if (commState_ != Idle && commState_ != SimulationWait)
+        return false;
     commState_ = SimulationSend;
     return true;
 }
 
-void TransferEngine::EndSimulation() {
-    if (commState_ == SimulationSend || commState_ == SimulationWait) commState_ = Idle;
+void TransferEngine::EndSimulation()
+{
+    if (commState_ == SimulationSend || commState_ == SimulationWait)
+        commState_ = Idle;
 }
 
 // The engine stays in 43 until the simulation window asks for the next frame or closes.
-void TransferEngine::SimulationReplyStep() {
+void TransferEngine::SimulationReplyStep()
+{
     const auto reply = RecogniseSimulation(rx_);
-    if (!reply) return;
+    if (!reply)
+        return;
     live_.ReqNavA = reply->ReqNavA;
     live_.ReqNavB = reply->ReqNavB;
     live_.SpeedA = reply->SpeedA;

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "vsk_var1.h"
 #include "live_state.h"
 #include "protocol.h"
 #include "serial_line.h"
+#include "vsk_var1.h"
 
 namespace voskar {
 
@@ -112,21 +112,21 @@ public:
     //                                                                     asks again (-> 42) or closes
     enum State : int {
         Idle = 0,
-        IdentifyWait1 = 5,          // identify reply looked for at the first and second tick
+        IdentifyWait1 = 5,  // identify reply looked for at the first and second tick
         IdentifyWait2 = 6,
         IdentifyGiveUp = 7,
         IdentifyCapacityWait1 = 8,  // capacity reply of the identify flow, two ticks
         IdentifyCapacityWait2 = 9,
-        ReadStart = 10,             // sends "@M0000*"; also where identify's capacity wait runs out
+        ReadStart = 10,  // sends "@M0000*"; also where identify's capacity wait runs out
         ReadCapacityWait1 = 11,
         ReadCapacityWait2 = 12,
         ReadCapacityRefused = 13,
-        ReadSend = 14,              // (re)sends the read request for TransferAddress
+        ReadSend = 14,  // (re)sends the read request for TransferAddress
         ReadWait1 = 15,
         ReadWait2 = 16,
         ReadWait3 = 17,
         ReadTimedOut = 18,
-        WriteSend = 20,             // (re)sends the write request for TransferAddress
+        WriteSend = 20,  // (re)sends the write request for TransferAddress
         WriteWait1 = 21,
         WriteWait2 = 22,
         WriteWait3 = 23,
@@ -135,7 +135,7 @@ public:
         StatusWait1 = 31,
         StatusWait2 = 32,
         StatusEvaluate = 33,
-        StatusLast = 34,            // the live tool stops the poll from anywhere in 30..34
+        StatusLast = 34,  // the live tool stops the poll from anywhere in 30..34
         SendOnce = 40,
         SimulationSend = 42,
         SimulationWait = 43,
@@ -163,11 +163,11 @@ public:
     StoreStart StartStore(StoreScopeValue scope, int selectedRoute);
 
     // Live tools.
-    bool StartStatusPoll();    // 0 -> 30
-    void StopStatusPoll();     // 30..34 -> 0
-    bool RequestSendOnce();    // sends LiveState::PendingCommand at the next tick if idle
+    bool StartStatusPoll();         // 0 -> 30
+    void StopStatusPoll();          // 30..34 -> 0
+    bool RequestSendOnce();         // sends LiveState::PendingCommand at the next tick if idle
     bool RequestSimulationFrame();  // 0 or 43 -> 42, sends LiveState::SimFrame at the next tick
-    void EndSimulation();      // 42..43 -> 0
+    void EndSimulation();           // 42..43 -> 0
 
     // Ends a running identify, read, verify or store at once, as a failure would but without a
     // warning: the flow ends unsucceeded and Cancelled() tells why. A cancelled read leaves the

@@ -15,8 +15,8 @@ enum class FlowOutcome { Succeeded, Failed, Cancelled };
 struct TransferRun {
     Flow flow = Flow::Read;
     StoreScopeValue storeScope = StoreScopeValue::None;  // for a store
-    int route = 0;                    // for a store of one route
-    bool storedRangeVerify = false;   // a verify of what the last store wrote
+    int route = 0;                                       // for a store of one route
+    bool storedRangeVerify = false;                      // a verify of what the last store wrote
 };
 
 // "Čtení z modulu", "Verifikace", "Ukládání do modulu: periferie" / "vše" / "cesta 5", ...

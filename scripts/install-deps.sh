@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 # One question to dpkg for all of them; apt is asked only when something is missing.

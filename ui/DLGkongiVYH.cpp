@@ -70,7 +70,8 @@ TFormKonfVYH2::TFormKonfVYH2(const WindowContext& context, QWidget* parent)
     // A fixed dialog frame with the close box only.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      config_(context.Config), presenter_(context.Presenter)
+      config_(context.Config),
+      presenter_(context.Presenter)
 {
     setObjectName(QStringLiteral("FormKonfVYH2"));
     setWindowTitle(QStringLiteral("Konfigurace přestavníků a funkce"));
@@ -124,13 +125,12 @@ QWidget* TFormKonfVYH2::BuildTabSheet1()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
-    SEdit1 = NewSpin(page, QStringLiteral("SEdit1"), 1, PointMachineCount, 1,
-                     QStringLiteral("Vyberte číslo přestavníku"));
+    SEdit1 =
+        NewSpin(page, QStringLiteral("SEdit1"), 1, PointMachineCount, 1, QStringLiteral("Vyberte číslo přestavníku"));
     RGtyp1 = new RadioGroup(QStringLiteral("Typ přestavníku"), Texts(SwitchTypeTexts), TypeColumns, page);
     RGtyp1->SetName(QStringLiteral("RGtyp1"));
     SEpulsVar1 = NewSpin(page, QStringLiteral("SEpulsVar1"), 1, 15, 7, QStringLiteral("Délka pulsu"));
-    SEdelayVYH = NewSpin(page, QStringLiteral("SEdelayVYH"), 0, 25, 2,
-                         QStringLiteral("Délka prodlevy mezi stavěním"));
+    SEdelayVYH = NewSpin(page, QStringLiteral("SEdelayVYH"), 0, 25, 2, QStringLiteral("Délka prodlevy mezi stavěním"));
 
     auto* grid = new QGridLayout(page);
     AddLabelled(grid, 0, QStringLiteral("přestavník"), SEdit1);
@@ -200,10 +200,10 @@ QWidget* TFormKonfVYH2::BuildTabSheet4()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet4"));
-    CBinverzeDET = NewCheck(page, QStringLiteral("CBinverzeDET"),
-                            QStringLiteral("Invertovat vstupy detektorů DET1..8 (L=volno)"));
-    CBdetekceSN = NewCheck(page, QStringLiteral("CBdetekceSN"),
-                           QStringLiteral("Místo detektorů kontrolovat volnost snímačů"));
+    CBinverzeDET =
+        NewCheck(page, QStringLiteral("CBinverzeDET"), QStringLiteral("Invertovat vstupy detektorů DET1..8 (L=volno)"));
+    CBdetekceSN =
+        NewCheck(page, QStringLiteral("CBdetekceSN"), QStringLiteral("Místo detektorů kontrolovat volnost snímačů"));
     CBzabPosun = NewCheck(page, QStringLiteral("CBzabPosun"), QStringLiteral("Zabezpečený posun (znak BÍLÁ)"));
 
     auto* layout = new QVBoxLayout(page);
@@ -220,9 +220,9 @@ QWidget* TFormKonfVYH2::BuildTabSheet5()
     page->setObjectName(QStringLiteral("TabSheet5"));
 
     // Top: the relay whose conditions are shown, and which relays work as indicators.
-    SEreleIND1 = NewSpin(page, QStringLiteral("SEreleIND1"), FirstIndicatorRelay,
-                         FirstIndicatorRelay + IndicatorRelayCount - 1, FirstIndicatorRelay,
-                         QStringLiteral("Vyberte číslo relé"));
+    SEreleIND1 =
+        NewSpin(page, QStringLiteral("SEreleIND1"), FirstIndicatorRelay, FirstIndicatorRelay + IndicatorRelayCount - 1,
+                FirstIndicatorRelay, QStringLiteral("Vyberte číslo relé"));
     auto* relayLabel = new QLabel(QStringLiteral("č.relé"), page);
     relayLabel->setBuddy(SEreleIND1);
     auto* enableRow = new QHBoxLayout;

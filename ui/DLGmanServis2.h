@@ -23,9 +23,9 @@ class InputLamp;
 class RadioGroup;
 class SpinEdit;
 
-inline constexpr int ButtonInputCount = 16;  // TL1..TL16
-inline constexpr int SensorInputCount = 8;   // SN1..SN8
-inline constexpr int DetectorInputCount = 8; // DET1..DET8
+inline constexpr int ButtonInputCount = 16;   // TL1..TL16
+inline constexpr int SensorInputCount = 8;    // SN1..SN8
+inline constexpr int DetectorInputCount = 8;  // DET1..DET8
 inline constexpr int InputPaintIntervalMs = 250;
 
 class TManualForm2 final : public QDialog {

@@ -104,7 +104,8 @@ QStringList NumberedItems(const QString& pattern, int count)
 
 QStringList NextSignalItems()
 {
-    return NumberedItems(QStringLiteral("Rem:N%1"), MaxSignalNumber) + NumberedItems(QStringLiteral("N%1"), MaxSignalNumber) +
+    return NumberedItems(QStringLiteral("Rem:N%1"), MaxSignalNumber) +
+           NumberedItems(QStringLiteral("N%1"), MaxSignalNumber) +
            QStringList{QStringLiteral("vždy STŮJ"), QStringLiteral("vždy 40km"), QStringLiteral("vždy VOLNO")};
 }
 
@@ -256,7 +257,8 @@ QWidget* TCestaForm1::BuildTabSheet2()
     auto* relays = new QGridLayout;
     relays->addWidget(new QLabel(QStringLiteral("Sepnutí relé:"), TabSheet2), 0, 0, 1, RelaysPerRow);
     for (int k = 0; k < RelayCount; ++k) {
-        QCheckBox* box = NewCheckBox(QStringLiteral("R%1").arg(k + 1), QStringLiteral("CBrele%1").arg(k + 1), TabSheet2);
+        QCheckBox* box =
+            NewCheckBox(QStringLiteral("R%1").arg(k + 1), QStringLiteral("CBrele%1").arg(k + 1), TabSheet2);
         if (k + 1 == 13 || k + 1 == 14) {
             QFont bold = box->font();
             bold.setBold(true);
@@ -311,8 +313,9 @@ QWidget* TCestaForm1::BuildTabSheet3()
     signalColumns->addWidget(CBopakNav1, 3, 1);
     signalColumns->addWidget(next, 0, 2, 4, 1);
 
-    auto* note = new QLabel(
-        QStringLiteral("Znaky návěstí platí pro vlakovou cestu, posunová cesta vždy návěstí POSUN DOVOLEN."), TabSheet3);
+    auto* note =
+        new QLabel(QStringLiteral("Znaky návěstí platí pro vlakovou cestu, posunová cesta vždy návěstí POSUN DOVOLEN."),
+                   TabSheet3);
 
     CheBsnNVena = NewCheckBox(QStringLiteral("AUT zrušit návěsťní znak"), QStringLiteral("CheBsnNVena"), TabSheet3);
     CBsenzNV = NewItemList("CBsenzNV", QStringLiteral("snímač"), SignalCancelItems(), TabSheet3);
@@ -450,9 +453,10 @@ void TCestaForm1::BtOK1Click()
             PageC1->setCurrentWidget(TabSheet3);
         }
         // Whichever button the user presses, the entries stay for correcting.
-        presenter_.Ask(this, MessageKind::Warning,
-                       QString::fromUtf8(refusal->Text.data(), static_cast<qsizetype>(refusal->Text.size())),
-                       refusal->Buttons == RefusalButtons::OkCancel ? MessageButtons::OkCancel : MessageButtons::Cancel);
+        presenter_.Ask(
+            this, MessageKind::Warning,
+            QString::fromUtf8(refusal->Text.data(), static_cast<qsizetype>(refusal->Text.size())),
+            refusal->Buttons == RefusalButtons::OkCancel ? MessageButtons::OkCancel : MessageButtons::Cancel);
         return;
     }
     route_ = RouteFromForm(form);

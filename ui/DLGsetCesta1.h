@@ -73,7 +73,7 @@ private:
     std::array<QCheckBox*, 8> CBdet{};   // CBdet1..CBdet8
     std::array<QCheckBox*, 8> CBdetR{};  // CBdetR1..CBdetR8
 
-    std::array<RadioGroup*, 8> RGvyh{};  // RGvyh1..RGvyh8
+    std::array<RadioGroup*, 8> RGvyh{};   // RGvyh1..RGvyh8
     std::array<QCheckBox*, 16> CBrele{};  // CBrele1..CBrele16
 
     SpinEdit* SEnav1 = nullptr;

@@ -330,8 +330,8 @@ void TOKcommDlg::FitListWidth()
             widest = std::max(widest, metrics.horizontalAdvance(line));
         }
     }
-    const int chrome = 2 * LBporty1->frameWidth() + LBporty1->verticalScrollBar()->sizeHint().width() +
-                       2 * metrics.averageCharWidth();
+    const int chrome =
+        2 * LBporty1->frameWidth() + LBporty1->verticalScrollBar()->sizeHint().width() + 2 * metrics.averageCharWidth();
     LBporty1->setFixedWidth(std::clamp(widest + chrome, metrics.averageCharWidth() * ListMinWidthChars,
                                        metrics.averageCharWidth() * ListMaxWidthChars));
 }

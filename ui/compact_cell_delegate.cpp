@@ -35,8 +35,7 @@ void CompactCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
     const QRect textRect = item.rect.adjusted(CellMargin, 0, -CellMargin, 0);
-    const QPalette::ColorRole role =
-        (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    const QPalette::ColorRole role = (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
     painter->save();
     painter->setFont(item.font);
     painter->setPen(item.palette.color(ColorGroupOf(item), role));

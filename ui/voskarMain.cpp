@@ -9,15 +9,15 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTableView>
@@ -36,11 +36,11 @@
 #include "DLGsetComm1.h"
 #include "DLGsimulVsk2.h"
 #include "DLGstoreData.h"
-#include "elided_label.h"
 #include "app_settings.h"
 #include "compact_cell_delegate.h"
 #include "config_diff.h"
 #include "config_file.h"
+#include "elided_label.h"
 #include "engine_events.h"
 #include "file_chooser.h"
 #include "live_state.h"
@@ -65,9 +65,25 @@ constexpr int RouteRowHeight = 19;
 constexpr int GridFontPixels = 11;
 
 // The widest text of each column for routes whose fields lie in their usual ranges.
-constexpr std::array<const char*, OverviewColumnCount> WidestCell{
-    "64", "TL 15", "TL 15", "O", "O", "O", "O", "O", "O", "O", "O", "N12:přivol/O", "N12:přivol/O", "VOLNO",
-    "1111**** 11******", "ANO ", "R:d8", "/R:s8", "C P:7<"};
+constexpr std::array<const char*, OverviewColumnCount> WidestCell{"64",
+                                                                  "TL 15",
+                                                                  "TL 15",
+                                                                  "O",
+                                                                  "O",
+                                                                  "O",
+                                                                  "O",
+                                                                  "O",
+                                                                  "O",
+                                                                  "O",
+                                                                  "O",
+                                                                  "N12:přivol/O",
+                                                                  "N12:přivol/O",
+                                                                  "VOLNO",
+                                                                  "1111**** 11******",
+                                                                  "ANO ",
+                                                                  "R:d8",
+                                                                  "/R:s8",
+                                                                  "C P:7<"};
 
 // Nineteen columns of short codes share 768 pixels: a semi-condensed face keeps them legible.
 QFont GridFont()
@@ -93,7 +109,8 @@ std::filesystem::path FileSystemPath(const QString& path)
 
 QString AboutText()
 {
-    return QStringLiteral("Voskar CFG V") + QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()));
+    return QStringLiteral("Voskar CFG V") +
+           QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()));
 }
 
 QString PortOpenWarning(int portNumber)
@@ -173,9 +190,9 @@ void TMainForm1::BuildControls()
     header->setMinimumSectionSize(8);
     header->setFont(Table1->font());
     header->setFixedHeight(RouteRowHeight + 2);
-    header->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
-        " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
+                       " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
     // Each column is as wide as its header or its widest cell for routes in the usual ranges.
     // Widths in pixels from another platform's font would clip some columns and waste others, and
     // all 19 must fit the window side by side. Cells of unusual data that would still not fit are
@@ -389,9 +406,9 @@ QString TMainForm1::PortOpenFailureText() const
 {
     // The written warning, then which device failed and why, as the command line says it.
     const QString device = settings_.PortDevice(comPortNumber_);
-    return PortOpenWarning(comPortNumber_) +
-           (portProblem_.isEmpty() ? QStringLiteral("(%1)").arg(device)
-                                   : QStringLiteral("(%1: %2)").arg(device, portProblem_));
+    return PortOpenWarning(comPortNumber_) + (portProblem_.isEmpty()
+                                                  ? QStringLiteral("(%1)").arg(device)
+                                                  : QStringLiteral("(%1: %2)").arg(device, portProblem_));
 }
 
 void TMainForm1::EnsurePort()
@@ -692,12 +709,11 @@ void TMainForm1::ShowRunningTransfer()
     if (!run_ || !engine_.RunningFlow()) {
         return;
     }
-    const QString text =
-        run_->flow == Flow::Identify
-            ? QString::fromStdString(TransferTitle(*run_))
-            : QString::fromStdString(TransferRunningText(*run_, engine_.TransferStart(), engine_.TransferAddress(),
-                                                         engine_.TransferEnd(), runClock_.elapsed() / 1000.0,
-                                                         Timer1 ? Timer1->interval() / 1000.0 : 0.1));
+    const QString text = run_->flow == Flow::Identify
+                             ? QString::fromStdString(TransferTitle(*run_))
+                             : QString::fromStdString(TransferRunningText(
+                                   *run_, engine_.TransferStart(), engine_.TransferAddress(), engine_.TransferEnd(),
+                                   runClock_.elapsed() / 1000.0, Timer1 ? Timer1->interval() / 1000.0 : 0.1));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
     }
@@ -709,7 +725,9 @@ void TMainForm1::RunEnded(Flow flow, bool succeeded)
         return;
     }
     TransferEnd end;
-    end.outcome = succeeded ? FlowOutcome::Succeeded : engine_.Cancelled() ? FlowOutcome::Cancelled : FlowOutcome::Failed;
+    end.outcome = succeeded             ? FlowOutcome::Succeeded
+                  : engine_.Cancelled() ? FlowOutcome::Cancelled
+                                        : FlowOutcome::Failed;
     end.first = engine_.TransferStart();
     end.address = engine_.TransferAddress();
     end.last = engine_.TransferEnd();
@@ -729,8 +747,7 @@ void TMainForm1::RunEnded(Flow flow, bool succeeded)
 void TMainForm1::EngineNotice(NoticeKind kind, NoticeId id, const QString& text)
 {
     const QString detail = id == NoticeId::VerifyDifferent ? VerifyDifferencesText() : QString();
-    presenter_.Show(this, kind == NoticeKind::Warning ? MessageKind::Warning : MessageKind::Information, text,
-                    detail);
+    presenter_.Show(this, kind == NoticeKind::Warning ? MessageKind::Warning : MessageKind::Information, text, detail);
 }
 
 QString TMainForm1::VerifyDifferencesText() const

@@ -18,8 +18,8 @@ enum ExitCode : int {
     ExitOk = 0,
     ExitDifferent = 1,  // verify, store --verify or diff found differences
     ExitUsage = 2,
-    ExitModule = 3,     // the module did not answer as it should
-    ExitFile = 4,       // a file could not be loaded or saved
+    ExitModule = 3,  // the module did not answer as it should
+    ExitFile = 4,    // a file could not be loaded or saved
 };
 
 inline constexpr const char* ProgramName = "voskar-cli";
@@ -58,13 +58,11 @@ void PrintDifferences(const ImageBytes& from, const ImageBytes& to, const std::v
                       const std::string& fromName, const std::string& toName, std::ostream& out);
 
 // Module commands: identify, read FILE, verify FILE, store FILE [--scope ...] [--verify].
-int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
-                     char** argv);
+int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
 
 // Live commands: switch N straight|diverging, relays LIST|none, signal N CODE, monitor [--count N].
 bool IsLiveCommand(const std::string& command);
-int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
-                   char** argv);
+int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
 
 // Opens the port that the options choose (--port, or the settings file's); on failure says why on
 // stderr in the words of the port warning.

@@ -53,8 +53,8 @@ std::optional<int> ParseNumber(const std::string& text, int low, int high)
 {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc{} ||
-        end != text.data() + text.size() || value < low || value > high) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc{} || end != text.data() + text.size() ||
+        value < low || value > high) {
         return std::nullopt;
     }
     return value;
@@ -245,8 +245,7 @@ bool IsLiveCommand(const std::string& command)
     return command == "switch" || command == "relays" || command == "signal" || command == "monitor";
 }
 
-int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
-                   char** argv)
+int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
 {
     if (command == "monitor") {
         return Monitor(args, options, argc, argv);

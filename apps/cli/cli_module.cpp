@@ -108,9 +108,9 @@ PortChoice ChoosePort(const GlobalOptions& options)
     std::optional<int> number;
     if (!options.port) {
         number = settings.ReadComPortNumber();
-    } else if (const std::string& port = *options.port;
-               port.size() > 3 && port.size() <= 12 && port.compare(0, 3, "COM") == 0 &&
-               port.find_first_not_of("0123456789", 3) == std::string::npos) {
+    } else if (const std::string& port = *options.port; port.size() > 3 && port.size() <= 12 &&
+                                                        port.compare(0, 3, "COM") == 0 &&
+                                                        port.find_first_not_of("0123456789", 3) == std::string::npos) {
         number = std::stoi(port.substr(3));
     } else {
         return {port, std::nullopt};
@@ -247,8 +247,7 @@ bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
     return false;
 }
 
-int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc,
-                     char** argv)
+int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
 {
     std::string error;
     const auto line = ParseCommandLine(command, args, error);

@@ -43,7 +43,10 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // "TL3" (any case) with n in 1..last; the number must follow the name directly.
 std::optional<int> InputNumber(const std::string& word, const std::string& name, int last)
@@ -75,7 +78,10 @@ ConsoleOutcome Refused(const std::string& line, const std::string& why)
     return {false, "'" + Printable(line) + "' ignored: " + why};
 }
 
-ConsoleOutcome InputsNow(const ModuleSettings& settings) { return {true, "inputs " + InputsText(settings)}; }
+ConsoleOutcome InputsNow(const ModuleSettings& settings)
+{
+    return {true, "inputs " + InputsText(settings)};
+}
 
 }  // namespace
 
@@ -137,8 +143,8 @@ ConsoleOutcome ApplyConsoleLine(const std::string& line, ModuleSettings& setting
         settings.partnerReqA = static_cast<std::uint8_t>(*a);
         settings.partnerReqB = static_cast<std::uint8_t>(*b);
         settings.partnerSpeed = static_cast<std::uint8_t>(*speed);
-        return {true, "partner A " + std::to_string(*a) + " B " + std::to_string(*b) + " speed " +
-                          std::to_string(*speed)};
+        return {true,
+                "partner A " + std::to_string(*a) + " B " + std::to_string(*b) + " speed " + std::to_string(*speed)};
     }
     return Refused(line, std::string("unknown command; commands: ") + CommandList);
 }

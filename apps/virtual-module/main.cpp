@@ -196,8 +196,8 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
         if (console.Open()) {
             FD_SET(STDIN_FILENO, &readable);
         }
-        const int ready = ::pselect(std::max(fd, STDIN_FILENO) + 1, &readable, nullptr, nullptr,
-                                    due ? &timeout : nullptr, &waitMask);
+        const int ready =
+            ::pselect(std::max(fd, STDIN_FILENO) + 1, &readable, nullptr, nullptr, due ? &timeout : nullptr, &waitMask);
         if (ready < 0) {
             if (errno == EINTR) {
                 return;  // SIGINT, SIGTERM or SIGHUP

@@ -48,10 +48,14 @@ std::string DescribeCommand(const Bytes& message)
     case 'T': {
         std::string text = "přestavník " + std::to_string(first + 1) + ": ";
         switch (second) {
-        case 0: return text + "bez polohy";  // the window's position group had no item chosen
-        case 1: return text + "rovně";
-        case 2: return text + "odbočka";
-        default: return text + "neznámá poloha " + std::to_string(second);
+        case 0:
+            return text + "bez polohy";  // the window's position group had no item chosen
+        case 1:
+            return text + "rovně";
+        case 2:
+            return text + "odbočka";
+        default:
+            return text + "neznámá poloha " + std::to_string(second);
         }
     }
     case 'E': {

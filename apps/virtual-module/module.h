@@ -24,20 +24,20 @@ struct ModuleSettings {
     std::uint8_t version = 0x24;
     std::optional<std::uint8_t> suffix;  // set: the long identify form
     std::uint8_t capacity = 64;
-    std::uint8_t sensors = 0;            // status reply s, b-low, b-high, t
+    std::uint8_t sensors = 0;  // status reply s, b-low, b-high, t
     std::uint8_t buttonsLow = 0;
     std::uint8_t buttonsHigh = 0;
     std::uint8_t detectors = 0;
-    std::uint8_t partnerReqA = 0;        // partner reply: ReqNavA, ReqNavB, SpeedA
+    std::uint8_t partnerReqA = 0;  // partner reply: ReqNavA, ReqNavB, SpeedA
     std::uint8_t partnerReqB = 0;
     std::uint8_t partnerSpeed = 0;
 
     // Faults on demand.
-    std::set<char> mute;                 // kinds that get no reply
-    std::set<char> wrong;                // kinds that get a malformed reply
-    std::map<int, int> muteAddress;      // address -> how many of its first reads/writes go unanswered
-    std::optional<long> silentAfter;     // answer this many requests, then nothing more
-    std::optional<long> floodAfter;      // the request after this many gets a flood instead of its reply
+    std::set<char> mute;              // kinds that get no reply
+    std::set<char> wrong;             // kinds that get a malformed reply
+    std::map<int, int> muteAddress;   // address -> how many of its first reads/writes go unanswered
+    std::optional<long> silentAfter;  // answer this many requests, then nothing more
+    std::optional<long> floodAfter;   // the request after this many gets a flood instead of its reply
     int floodBytes = 150;
 };
 
@@ -50,8 +50,8 @@ struct RecordedMessage {
 // One request taken from the line and what was sent back for it.
 struct Exchange {
     Bytes request;
-    Bytes reply;          // empty: no reply
-    std::string remark;   // why the reply is missing or odd, for the log
+    Bytes reply;         // empty: no reply
+    std::string remark;  // why the reply is missing or odd, for the log
 };
 
 class ModuleEmulator {

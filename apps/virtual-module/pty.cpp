@@ -65,8 +65,7 @@ std::optional<PseudoTerminal> PseudoTerminal::Open(std::string& error)
 
 PseudoTerminal::PseudoTerminal(int master, int slave, std::string device)
     : master_(master), slave_(slave), device_(std::move(device))
-{
-}
+{}
 
 PseudoTerminal::PseudoTerminal(PseudoTerminal&& other) noexcept
     : master_(other.master_), slave_(other.slave_), device_(std::move(other.device_))

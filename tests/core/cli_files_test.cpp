@@ -53,8 +53,8 @@ protected:
     // Runs voskar-cli in the test's folder, so that relative names reach it as written.
     RunResult Run(const std::string& arguments) const
     {
-        const std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(VOSKAR_CLI_PATH) + " " +
-                                    arguments + " >stdout.txt 2>stderr.txt";
+        const std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(VOSKAR_CLI_PATH) + " " + arguments +
+                                    " >stdout.txt 2>stderr.txt";
         const int raw = std::system(command.c_str());
         RunResult result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -160,7 +160,10 @@ struct UsageCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.arguments; }
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.arguments;
+}
 
 class CliUsage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -186,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
                                            UsageCase{"DiffOneFile", "diff a.txt"},
                                            UsageCase{"DiffThreeFiles", "diff a.txt a.txt a.txt"},
                                            UsageCase{"DiffUnknownOption", "diff --brief a.txt a.txt"},
-                                           UsageCase{"NoCommand", ""},
-                                           UsageCase{"UnknownCommand", "cmp a.txt a.txt"}),
+                                           UsageCase{"NoCommand", ""}, UsageCase{"UnknownCommand", "cmp a.txt a.txt"}),
                          [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 struct FileErrorCase {
@@ -197,7 +199,10 @@ struct FileErrorCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const FileErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CliFileError : public Cli, public ::testing::WithParamInterface<FileErrorCase> {};
 
@@ -257,18 +262,19 @@ TEST_F(Cli, DiffOfTheSamplesNamesTheSettingsAndListsTheBytes)
     ASSERT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
 
-    const std::string named = "Rozdíly (a.txt → b.txt):\n"
-                              "RelayOnDelay: 2 → 1\n"
-                              "Relay16Role: 2 → 0\n"
-                              "Relay16Signal: 3 → 1\n"
-                              "Relay16Sensor: 2 → 1\n"
-                              "DccCollisionGuard: 1 → 0\n"
-                              "SecuredShunting: 1 → 0\n"
-                              "SwitchType2: 2 → 0\n"
-                              "IndicatorConditionR9: 00 02 00 02 → 00 02 00 00\n"
-                              "IndicatorEnableR10: 1 → 0\n"
-                              "IndicatorConditionR10: 00 04 00 04 → 00 00 00 00\n"
-                              "cesta 1: det. obs. D1 D2 rD1 → D1 D2\n";
+    const std::string named =
+        "Rozdíly (a.txt → b.txt):\n"
+        "RelayOnDelay: 2 → 1\n"
+        "Relay16Role: 2 → 0\n"
+        "Relay16Signal: 3 → 1\n"
+        "Relay16Sensor: 2 → 1\n"
+        "DccCollisionGuard: 1 → 0\n"
+        "SecuredShunting: 1 → 0\n"
+        "SwitchType2: 2 → 0\n"
+        "IndicatorConditionR9: 00 02 00 02 → 00 02 00 00\n"
+        "IndicatorEnableR10: 1 → 0\n"
+        "IndicatorConditionR10: 00 04 00 04 → 00 00 00 00\n"
+        "cesta 1: det. obs. D1 D2 rD1 → D1 D2\n";
     ASSERT_EQ(r.out.substr(0, named.size()), named);
     const std::size_t routes = named.size();
     const std::size_t bytes = r.out.find("Adresa a.txt b.txt\n");

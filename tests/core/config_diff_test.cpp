@@ -42,7 +42,11 @@ TEST(ConfigDiff, RouteChangesInTheOverviewsTerms)
 {
     const RouteCase cases[] = {
         {"same route", [](TRouteDef&) {}, ""},
-        {"point and signal", [](TRouteDef& r) { r.SwitchPos[2] = 2; r.Signal1Code = 3; },
+        {"point and signal",
+         [](TRouteDef& r) {
+             r.SwitchPos[2] = 2;
+             r.Signal1Code = 3;
+         },
          "Vy3 ROVNĚ → ODBOČ, Nav 1 N2:40km → N2:volno"},
         {"positions 0 and 3 look alike in the grid", [](TRouteDef& r) { r.SwitchPos[3] = 3; }, "Vy4 NIC → 3"},
         {"detectors by name", [](TRouteDef& r) { r.DetectorMask = 0x8004; }, "det. obs. D1 → D3 rD8"},
@@ -53,7 +57,11 @@ TEST(ConfigDiff, RouteChangesInTheOverviewsTerms)
         {"a code hidden while its signal is 0", [](TRouteDef& r) { r.Signal2Code = 2; }, "Signal2Code 0 → 2"},
         {"a sensor hidden while its cancel is off", [](TRouteDef& r) { r.RouteCancelSensor = 5; },
          "RouteCancelSensor 0 → 5"},
-        {"a shown sensor is told once", [](TRouteDef& r) { r.AutoCancelSignal = true; r.SignalCancelSensor = 9; },
+        {"a shown sensor is told once",
+         [](TRouteDef& r) {
+             r.AutoCancelSignal = true;
+             r.SignalCancelSensor = 9;
+         },
          "snNAV -- → R:s2"},
     };
     for (const RouteCase& c : cases) {

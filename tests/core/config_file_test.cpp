@@ -40,8 +40,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("voskar-core-" + std::string(info->test_suite_name()) + "-" + info->name());
+        dir_ = fs::temp_directory_path() / ("voskar-core-" + std::string(info->test_suite_name()) + "-" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -82,7 +81,10 @@ struct HexCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const HexCase& c, std::ostream* os) { *os << c.value << "/" << c.width; }
+void PrintTo(const HexCase& c, std::ostream* os)
+{
+    *os << c.value << "/" << c.width;
+}
 
 class FormatHexTable : public ::testing::TestWithParam<HexCase> {};
 
@@ -103,7 +105,10 @@ struct ParseCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class ParseHexTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -155,7 +160,10 @@ struct ReaderCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -185,7 +193,9 @@ const ReaderCase ReaderCases[] = {
     {"LowerCaseSkipped", "K2.4\r\n*\r\n002f:1a", LoadStatus::Loaded, {{2, 1}}},
     {"NoColonIsValueAtAddress0", "K2.4\r\n*\r\n12", LoadStatus::Loaded, {{0, 0x12}}},
     {"NoColonTakesFirstTenChars", "K2.4\r\n*\r\n000000001234", LoadStatus::Loaded, {{0, 0x12}}},
-    {"EmptyLineStoresZeroAtAddress0", "K2.4\r\n*\r\n0001:05\r\n\r\n0002:06", LoadStatus::Loaded,
+    {"EmptyLineStoresZeroAtAddress0",
+     "K2.4\r\n*\r\n0001:05\r\n\r\n0002:06",
+     LoadStatus::Loaded,
      {{0, 0}, {1, 5}, {2, 6}}},
     {"LaterLineWins", "K2.4\r\n*\r\n0005:01\r\n0005:02\r\n", LoadStatus::Loaded, {{5, 2}}},
     {"AnyOrder", "K2.4\r\n*\r\n032F:01\r\n0000:02\r\n", LoadStatus::Loaded, {{815, 1}, {0, 2}}},
@@ -194,7 +204,12 @@ const ReaderCase ReaderCases[] = {
     {"SecondColonIsPartOfValue", "K2.4\r\n*\r\n0003:4:5", LoadStatus::Loaded, {{3, 0x45}}},
     {"EmptyAddress", "K2.4\r\n*\r\n:07", LoadStatus::Loaded, {{0, 7}}},
     {"JunkBetweenDigitsSkipped", "K2.4\r\n*\r\n 0 0-1 0 : 0x2 z", LoadStatus::Loaded, {{0x10, 2}}},
-    {"NulBytesSkipped", "K2.4\r\n*\r\n00\0""02:\0""05"s, LoadStatus::Loaded, {{2, 5}}},
+    {"NulBytesSkipped",
+     "K2.4\r\n*\r\n00\0"
+     "02:\0"
+     "05"s,
+     LoadStatus::Loaded,
+     {{2, 5}}},
     {"AddressWrapsIn32Bits", "K2.4\r\n*\r\n100000001:09", LoadStatus::Loaded, {{1, 9}}},
     {"StarEndsTheData", "K2.4\r\n*\r\n0001:05\r\n*\r\n0002:06\r\n0330:00", LoadStatus::Loaded, {{1, 5}}},
     {"StarRightAfterHeaderStoresNothing", "K2.4\r\n*\r\n*\r\n0002:06", LoadStatus::Loaded, {}},
@@ -256,7 +271,7 @@ TEST(ConfigText, LegacyFileIsConvertedOnLoad)
         text += FormatHex(static_cast<std::uint32_t>(48 + b), 4) + ":" + FormatHex(route1[b], 2) + "\r\n";
     }
     text += "003B:21\r\n0043:06\r\n";  // route 2: buttons 1 -> 2, detectors D2 D3
-    text += "0005:03\r\n";               // peripheral bytes load as they stand
+    text += "0005:03\r\n";             // peripheral bytes load as they stand
 
     ConfigData config;
     config.ModuleImage[2] = 0x44;  // left out of the file: keeps its content
@@ -456,8 +471,8 @@ TEST_F(ConfigFile, SaveNeverWritesThroughALinkAtATemporaryName)
     const fs::path victim = dir_ / "victim.txt";
     WriteAll(file, "old content");
     WriteAll(victim, "keep me");
-    const std::vector<std::string> planted = {"conf.txt.voskar-tmp", "conf.txt.tmp", "conf.txt~", ".conf.txt.swp",
-                                              "conf.txt.new", ".voskar-save.tmp"};
+    const std::vector<std::string> planted = {"conf.txt.voskar-tmp", "conf.txt.tmp", "conf.txt~",
+                                              ".conf.txt.swp",       "conf.txt.new", ".voskar-save.tmp"};
     for (const std::string& name : planted) {
         fs::create_symlink(victim, dir_ / name);
     }
@@ -530,7 +545,10 @@ struct LinkCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SaveThroughLinks : public TempDir, public ::testing::WithParamInterface<LinkCase> {};
 

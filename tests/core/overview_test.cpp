@@ -10,16 +10,17 @@ namespace {
 
 TEST(Overview, HeaderTexts)
 {
-    const OverviewRow expected{"poř.", "OD",  "KAM", "Vy1",   "Vy2",   "Vy3",   "Vy4",         "Vy5",       "Vy6",  "Vy7",
-                               "Vy8",  "Nav 2", "Nav 1", "NavLN", "relé[1..16]", "det. obs.", "snNAV", "snCESTA", "typ:kol"};
+    const OverviewRow expected{"poř.",        "OD",        "KAM",   "Vy1",     "Vy2",    "Vy3",   "Vy4",
+                               "Vy5",         "Vy6",       "Vy7",   "Vy8",     "Nav 2",  "Nav 1", "NavLN",
+                               "relé[1..16]", "det. obs.", "snNAV", "snCESTA", "typ:kol"};
     EXPECT_EQ(OverviewHeaderTexts(), expected);
 }
 
 TEST(Overview, EmptyRouteRow)
 {
-    const OverviewRow expected{"7",  "TL??", "TL??", "-",    "-",    "-",
-                               "-",  "-",    "-",    "-",    "-",    "--",
-                               "--", "STUJ", "******** ********", "--  ", "--", "--", ":0"};
+    const OverviewRow expected{
+        "7",    "TL??", "TL??", "-", "-", "-", "-", "-", "-", "-", "-", "--", "--", "STUJ", "******** ********",
+        "--  ", "--",   "--",   ":0"};
     EXPECT_EQ(OverviewRowTexts(7, EmptyRoute), expected);
 }
 
@@ -31,7 +32,10 @@ struct CellCase {
 };
 
 // Names the case in test listings.
-void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OverviewCell : public ::testing::TestWithParam<CellCase> {};
 

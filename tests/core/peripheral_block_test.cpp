@@ -39,7 +39,7 @@ TEST(PeripheralConversions, RelayOnDelayBothWays)
 
 TEST(PeripheralConversions, RoundHalfEven)
 {
-    const std::pair<double, int> cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},   {3.5, 4},   {2.4, 2},  {2.6, 3},
+    const std::pair<double, int> cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},   {3.5, 4},   {2.4, 2}, {2.6, 3},
                                             {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {-2.6, -3}, {7.0, 7}, {0.0, 0}};
     for (const auto& [value, rounded] : cases) {
         EXPECT_EQ(RoundHalfEven(value), rounded) << value;

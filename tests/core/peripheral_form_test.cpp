@@ -15,10 +15,10 @@ ImageBytes SampleImage()
     for (int address = 0; address < PeripheralBlockSize; ++address) {
         image[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(0xA0 + address);
     }
-    image[6] = 0x72;   // machine 1: motor, pulse 7
-    image[7] = 0x01;   // machine 2: variable, pulse stored 0
-    image[8] = 0x3B;   // machine 3: type 11, which the list lacks
-    image[3] = 0x66;   // R15 role 2, R16 role 1, relay delay 3 s
+    image[6] = 0x72;  // machine 1: motor, pulse 7
+    image[7] = 0x01;  // machine 2: variable, pulse stored 0
+    image[8] = 0x3B;  // machine 3: type 11, which the list lacks
+    image[3] = 0x66;  // R15 role 2, R16 role 1, relay delay 3 s
     return image;
 }
 
@@ -30,7 +30,7 @@ TEST(PeripheralForm, ShowsEachMachineFromItsOwnEntry)
     EXPECT_EQ(form.Machine(2), (MachineView{PulseVariable, 1, true}));
     EXPECT_EQ(form.Machine(3), (MachineView{NoItem, 3, false}));
     EXPECT_EQ(form.Machine(0), (MachineView{PulseShort, 1, false}));  // out of range: nothing read
-    EXPECT_EQ(form.EditSwitches()[1], 0x01);  // showing a stored pulse 0 as 1 stores nothing
+    EXPECT_EQ(form.EditSwitches()[1], 0x01);                          // showing a stored pulse 0 as 1 stores nothing
 }
 
 TEST(PeripheralForm, TypeAndPulseEachKeepTheOtherField)
@@ -68,8 +68,11 @@ TEST(PeripheralForm, EnablingRules)
         int Item;
         bool Pulse, Signal, Sensor;
     };
-    const Case cases[] = {{NoItem, false, false, false}, {0, false, false, false}, {1, true, true, false},
-                          {2, false, true, true},        {3, false, false, false}};
+    const Case cases[] = {{NoItem, false, false, false},
+                          {0, false, false, false},
+                          {1, true, true, false},
+                          {2, false, true, true},
+                          {3, false, false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(PulseEnabled(c.Item), c.Pulse) << c.Item;
         EXPECT_EQ(RelaySignalEnabled(c.Item), c.Signal) << c.Item;

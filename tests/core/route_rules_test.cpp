@@ -29,8 +29,7 @@ const ExpectedRefusal Check1{"Cesta  není aktivní, neplatný kód tlačítka O
                              RouteTab::Unchanged};
 const ExpectedRefusal Check2{"Chybná kombinace tlačítek ODKUD-KAM !!", RefusalButtons::OkCancel, RouteTab::Unchanged};
 const ExpectedRefusal Check3{"Duplexní volba  navěstidel N1, N2  !!", RefusalButtons::Cancel, RouteTab::Unchanged};
-const ExpectedRefusal Check4{"Duplexní volba navěstidel N1 + nasledné !!", RefusalButtons::Cancel,
-                             RouteTab::Unchanged};
+const ExpectedRefusal Check4{"Duplexní volba navěstidel N1 + nasledné !!", RefusalButtons::Cancel, RouteTab::Unchanged};
 const ExpectedRefusal Check5{"Není nastaven typ cesty POSUN ani DOPRAVNÍ, definice neplatná  !!",
                              RefusalButtons::Cancel, RouteTab::Sequence};
 const ExpectedRefusal Check6{"Navěst N1 neni definována, nelze definovat pouze N2 !!", RefusalButtons::Cancel,
@@ -54,7 +53,10 @@ struct RefusalCase {
     std::optional<ExpectedRefusal> Expected;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class Refusals : public testing::TestWithParam<RefusalCase> {};
 
@@ -146,13 +148,16 @@ TEST(RouteRules, LoadingShowsEachFieldInItsControl)
 
 struct WriteBackCase {
     const char* Name;
-    std::function<void(TRouteDef&)> Stored;   // what the route holds before the dialog
+    std::function<void(TRouteDef&)> Stored;  // what the route holds before the dialog
     int Relay15Role;
     int Relay16Role;
     std::function<void(TRouteDef&)> Written;  // how OK without any change writes it back
 };
 
-void PrintTo(const WriteBackCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const WriteBackCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class WriteBack : public testing::TestWithParam<WriteBackCase> {};
 
@@ -198,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                           r.SignalCancelSensor = 32;
                           r.RouteCancelSensor = -3;
                       },
-                      RouteRelay, RouteRelay,
-                      [](TRouteDef& r) { r.SignalCancelSensor = r.RouteCancelSensor = -1; }},
+                      RouteRelay, RouteRelay, [](TRouteDef& r) { r.SignalCancelSensor = r.RouteCancelSensor = -1; }},
         WriteBackCase{"NoSignal1DropsItsCodeAndRepeat", [](TRouteDef& r) { r.Signal1 = 0; }, RouteRelay, RouteRelay,
                       [](TRouteDef& r) {
                           r.Signal1Code = 0;
@@ -223,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                           r.ButtonTo = 0;
                           r.Signal2 = 15;
                       }},
-        WriteBackCase{"AspectCodeOutsideTheListIsNone", [](TRouteDef& r) { r.Signal1Code = 4; }, RouteRelay,
-                      RouteRelay, [](TRouteDef& r) { r.Signal1Code = 0; }},
+        WriteBackCase{"AspectCodeOutsideTheListIsNone", [](TRouteDef& r) { r.Signal1Code = 4; }, RouteRelay, RouteRelay,
+                      [](TRouteDef& r) { r.Signal1Code = 0; }},
         WriteBackCase{"DependentValuesOfClearedFlagsStay",
                       [](TRouteDef& r) {
                           r.AutoCancelSignal = false;

@@ -112,14 +112,17 @@ TEST(RouteSlot, RepackingAnUnpackedSlotGivesItBackExceptTheStatedCases)
 
 struct NextSignalCase {
     std::int32_t next;
-    int number;     // byte 6 bits 4..7
-    bool ownFlag;   // byte 3 bit 4
-    int mode;       // byte 9 bits 6..7
+    int number;    // byte 6 bits 4..7
+    bool ownFlag;  // byte 3 bit 4
+    int mode;      // byte 9 bits 6..7
     std::int32_t unpacked;
 };
 
 // Names the case in test listings.
-void PrintTo(const NextSignalCase& c, std::ostream* os) { *os << c.next; }
+void PrintTo(const NextSignalCase& c, std::ostream* os)
+{
+    *os << c.next;
+}
 
 class NextSignalPacking : public ::testing::TestWithParam<NextSignalCase> {};
 

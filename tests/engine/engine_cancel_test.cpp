@@ -19,7 +19,8 @@ struct CancelCase {
 
 class CancelEachFlow : public EngineTest, public ::testing::WithParamInterface<CancelCase> {};
 
-TEST_P(CancelEachFlow, EndsAtOnceWithoutAWarningAndReturnsToIdle) {
+TEST_P(CancelEachFlow, EndsAtOnceWithoutAWarningAndReturnsToIdle)
+{
     const auto& c = GetParam();
     module.memory = Pattern<1024>(3);
     config.ModuleImage = Pattern<ImageSize>(8);
@@ -51,12 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CancelCase{"identify", [](TransferEngine& e) { return e.StartIdentify(); }, Flow::Identify},
                       CancelCase{"read", [](TransferEngine& e) { return e.StartRead(); }, Flow::Read},
                       CancelCase{"verify", [](TransferEngine& e) { return e.StartVerify(); }, Flow::Verify},
-                      CancelCase{"store", [](TransferEngine& e) {
+                      CancelCase{"store",
+                                 [](TransferEngine& e) {
                                      return e.StartStore(StoreScopeValue::All, 1) == StoreStart::Started;
-                                 }, Flow::Store}),
+                                 },
+                                 Flow::Store}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(EngineTest, CancelLeavesTheLivePollAndSimulationAlone) {
+TEST_F(EngineTest, CancelLeavesTheLivePollAndSimulationAlone)
+{
     ASSERT_TRUE(engine.StartStatusPoll());
     EXPECT_FALSE(engine.CancelTransfer());
     EXPECT_NE(engine.CommState(), TransferEngine::Idle);
@@ -66,7 +70,8 @@ TEST_F(EngineTest, CancelLeavesTheLivePollAndSimulationAlone) {
     EXPECT_EQ(engine.CommState(), TransferEngine::SimulationSend);
 }
 
-TEST_F(EngineTest, AFlowAfterACancelIsNotReportedAsCancelled) {
+TEST_F(EngineTest, AFlowAfterACancelIsNotReportedAsCancelled)
+{
     ASSERT_TRUE(engine.StartRead());
     Ticks(5);
     engine.CancelTransfer();
@@ -76,7 +81,8 @@ TEST_F(EngineTest, AFlowAfterACancelIsNotReportedAsCancelled) {
     EXPECT_EQ(listener.flowsEnded.back(), (std::pair<Flow, bool>{Flow::Read, true}));
 }
 
-TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent) {
+TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent)
+{
     EXPECT_FALSE(engine.StartVerifyStored()) << "no store has completed";
     config.ModuleImage = Pattern<ImageSize>(21);
     const auto sent = config.ModuleImage;
@@ -111,7 +117,8 @@ TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent) {
               (std::vector<VerifyDifference>{{RouteSlotAddress(5) + 3, module.memory[at], sent[at]}}));
 }
 
-TEST_F(EngineTest, AStoreThatFailsOrIsCancelledLeavesNothingToVerify) {
+TEST_F(EngineTest, AStoreThatFailsOrIsCancelledLeavesNothingToVerify)
+{
     ASSERT_EQ(engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
     Ticks(5);
     engine.CancelTransfer();

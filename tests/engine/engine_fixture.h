@@ -26,7 +26,8 @@ struct NoticeRecord {
 using Notices = std::vector<NoticeRecord>;
 
 // The one notice a flow is expected to have given, with the state the engine was in by then.
-inline Notices OneNotice(NoticeKind kind, std::string text, int state = TransferEngine::Idle) {
+inline Notices OneNotice(NoticeKind kind, std::string text, int state = TransferEngine::Idle)
+{
     return {NoticeRecord{kind, std::move(text), state}};
 }
 
@@ -48,10 +49,12 @@ public:
     void CapacityTextChanged(const std::string& text) override { capacityTexts.push_back(text); }
     void ProgressShown(bool s) override { shown.push_back(s); }
     void ProgressChanged(int position) override { progress.push_back(position); }
-    void Notice(NoticeKind kind, NoticeId id, const std::string& text) override {
+    void Notice(NoticeKind kind, NoticeId id, const std::string& text) override
+    {
         notices.push_back({kind, text, engine->CommState()});
         noticeIds.push_back(id);
-        if (duringNotice) duringNotice();
+        if (duringNotice)
+            duringNotice();
     }
     void ReadCompleted() override { ++readCompleted; }
     void FlowEnded(Flow flow, bool succeeded) override { flowsEnded.emplace_back(flow, succeeded); }
@@ -59,7 +62,8 @@ public:
 
 // A recognisable, non-repeating pattern for module memory and images.
 template <std::size_t N>
-std::array<std::uint8_t, N> Pattern(int seed) {
+std::array<std::uint8_t, N> Pattern(int seed)
+{
     std::array<std::uint8_t, N> bytes{};
     for (std::size_t a = 0; a < N; ++a) {
         bytes[a] = static_cast<std::uint8_t>((a * 7 + a / 256 * 13 + static_cast<std::size_t>(seed)) & 0xFF);
@@ -71,12 +75,15 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() { listener.engine = &engine; }
 
-    void Ticks(int count) {
-        for (int i = 0; i < count; ++i) engine.Tick();
+    void Ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            engine.Tick();
     }
 
     // Ticks until the engine is idle; returns how many it took.
-    int RunToIdle(int limit = 20000) {
+    int RunToIdle(int limit = 20000)
+    {
         int ticks = 0;
         while (engine.Busy() && ticks < limit) {
             engine.Tick();

@@ -19,11 +19,13 @@ struct IdentifyFormCase {
 
 class IdentifyForms : public EngineTest, public ::testing::WithParamInterface<IdentifyFormCase> {};
 
-TEST_P(IdentifyForms, ShowVersionThenAskCapacity) {
+TEST_P(IdentifyForms, ShowVersionThenAskCapacity)
+{
     const auto& c = GetParam();
     module.capacity = 30;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
-        if (r == AsBytes(IdentifyRequest())) return Reply{c.reply};
+        if (r == AsBytes(IdentifyRequest()))
+            return Reply{c.reply};
         return module.Answer(r);
     };
     std::size_t writtenAtNotice = 0;
@@ -41,7 +43,8 @@ TEST_P(IdentifyForms, ShowVersionThenAskCapacity) {
     EXPECT_EQ(module.CountOf(CapacityRequest()), 1);  // still asked after the warning
     if (c.warned) {
         ASSERT_EQ(listener.notices.size(), 1u);
-        EXPECT_EQ(listener.notices[0], (NoticeRecord{NoticeKind::Warning, OldVersionText, Engine::IdentifyCapacityWait1}));
+        EXPECT_EQ(listener.notices[0],
+                  (NoticeRecord{NoticeKind::Warning, OldVersionText, Engine::IdentifyCapacityWait1}));
         EXPECT_EQ(writtenAtNotice, 2u) << "the capacity request goes out before the warning";
     } else {
         EXPECT_TRUE(listener.notices.empty());
@@ -76,12 +79,14 @@ struct IdentifyTimingCase {
 
 class IdentifyTiming : public EngineTest, public ::testing::WithParamInterface<IdentifyTimingCase> {};
 
-TEST_P(IdentifyTiming, EachReplyIsLookedForAtTwoTicks) {
+TEST_P(IdentifyTiming, EachReplyIsLookedForAtTwoTicks)
+{
     const auto& c = GetParam();
     module.capacity = 40;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         const auto delay = r == AsBytes(IdentifyRequest()) ? c.identifyDelay : c.capacityDelay;
-        if (!delay) return std::nullopt;
+        if (!delay)
+            return std::nullopt;
         auto reply = module.Answer(r);
         reply->delay = *delay;
         return reply;
@@ -111,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, IdentifyTiming,
                          [](const auto& info) { return info.param.name; });
 
 // Identify takes any capacity; only read and verify check it.
-TEST_F(EngineTest, IdentifyTakesCapacityBeyondTheReadLimit) {
+TEST_F(EngineTest, IdentifyTakesCapacityBeyondTheReadLimit)
+{
     module.capacity = 71;
     engine.StartIdentify();
     RunToIdle();
@@ -123,11 +129,13 @@ TEST_F(EngineTest, IdentifyTakesCapacityBeyondTheReadLimit) {
 // A UI that shows the box at once runs further ticks before Notice returns. The engine is then
 // already in state 8 with the capacity request out, so it finishes the flow once and never takes
 // the identify reply a second time.
-TEST_F(EngineTest, TicksRunningBehindTheVersionWarningFinishTheFlowOnce) {
+TEST_F(EngineTest, TicksRunningBehindTheVersionWarningFinishTheFlowOnce)
+{
     module.version = 0x23;
     int nested = 0;
     listener.duringNotice = [&] {
-        for (int i = 0; i < 4; ++i, ++nested) engine.Tick();
+        for (int i = 0; i < 4; ++i, ++nested)
+            engine.Tick();
     };
     engine.StartIdentify();
     engine.Tick();
@@ -154,7 +162,8 @@ struct BusyCase {
 
 class BusyRule : public EngineTest, public ::testing::WithParamInterface<BusyCase> {};
 
-TEST_P(BusyRule, NoOtherExchangeStartsWhileOneRuns) {
+TEST_P(BusyRule, NoOtherExchangeStartsWhileOneRuns)
+{
     GetParam().start(engine);
     Ticks(GetParam().ticksIn);
     const int state = engine.CommState();
@@ -173,7 +182,8 @@ TEST_P(BusyRule, NoOtherExchangeStartsWhileOneRuns) {
         EXPECT_FALSE(engine.RequestSimulationFrame());
         engine.EndSimulation();
     }
-    if (state < Engine::StatusSend || state > Engine::StatusLast) engine.StopStatusPoll();
+    if (state < Engine::StatusSend || state > Engine::StatusLast)
+        engine.StopStatusPoll();
 
     EXPECT_EQ(engine.CommState(), state);
     EXPECT_EQ(module.Written().size(), written);
@@ -195,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A flow refused for being busy never reports an end; the running one ends once.
-TEST_F(EngineTest, RefusedCommandsLeaveTheRunningReadIntact) {
+TEST_F(EngineTest, RefusedCommandsLeaveTheRunningReadIntact)
+{
     module.memory = Pattern<1024>(3);
     engine.StartRead();
     Ticks(20);

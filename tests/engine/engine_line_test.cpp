@@ -13,9 +13,11 @@ namespace {
 using Engine = TransferEngine;
 using Ends = std::vector<std::pair<Flow, bool>>;
 
-Bytes Noise(std::size_t count, std::uint8_t first = 0) {
+Bytes Noise(std::size_t count, std::uint8_t first = 0)
+{
     Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(first + i);
     return bytes;
 }
 
@@ -30,7 +32,8 @@ struct FloodCase {
 
 class Flood : public EngineTest, public ::testing::WithParamInterface<FloodCase> {};
 
-TEST_P(Flood, MoreThan100WaitingAreAllDiscarded) {
+TEST_P(Flood, MoreThan100WaitingAreAllDiscarded)
+{
     module.Arrive(Noise(5));
     engine.Tick();
     module.Arrive(Noise(static_cast<std::size_t>(GetParam().waiting)));
@@ -45,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, Flood,
                          ::testing::Values(FloodCase{100, 105, 0}, FloodCase{101, 0, 1}, FloodCase{250, 0, 1}),
                          [](const auto& info) { return "Waiting" + std::to_string(info.param.waiting); });
 
-TEST_F(EngineTest, BufferPast200StartsAfreshWithTheNextChunk) {
+TEST_F(EngineTest, BufferPast200StartsAfreshWithTheNextChunk)
+{
     for (const std::size_t chunk : {100u, 100u, 50u}) {
         module.Arrive(Noise(chunk, 0x80));
         engine.Tick();
@@ -58,7 +62,8 @@ TEST_F(EngineTest, BufferPast200StartsAfreshWithTheNextChunk) {
     EXPECT_EQ(engine.RxBuffer(), (Bytes{1, 2, 3, 4, 5}));
 }
 
-TEST_F(EngineTest, EndlessNoiseNeverGrowsTheBufferPast300) {
+TEST_F(EngineTest, EndlessNoiseNeverGrowsTheBufferPast300)
+{
     std::mt19937 random(7);
     std::uniform_int_distribution<int> size(0, 101);
     std::size_t largest = 0;
@@ -73,14 +78,16 @@ TEST_F(EngineTest, EndlessNoiseNeverGrowsTheBufferPast300) {
 
 // A port that hands over fewer bytes than it reported keeps the rest for later; one that hands
 // over more is not believed.
-TEST_F(EngineTest, ReadGivingFewerBytesLosesNothing) {
+TEST_F(EngineTest, ReadGivingFewerBytesLosesNothing)
+{
     module.readLimit = 3;
     module.Arrive(Noise(8));
     Ticks(3);
     EXPECT_EQ(engine.RxBuffer(), Noise(8));
 }
 
-TEST_F(EngineTest, ReadGivingMoreBytesIsCutToWhatWasReported) {
+TEST_F(EngineTest, ReadGivingMoreBytesIsCutToWhatWasReported)
+{
     module.readExtra = 500;
     module.Arrive(Noise(10));
     engine.Tick();
@@ -105,7 +112,8 @@ struct SilentCase {
 
 class SilentLine : public EngineTest, public ::testing::WithParamInterface<SilentCase> {};
 
-TEST_P(SilentLine, EveryFlowEndsAsAMissingReply) {
+TEST_P(SilentLine, EveryFlowEndsAsAMissingReply)
+{
     module.Close();  // writes go nowhere
     GetParam().start(engine);
     EXPECT_EQ(RunToIdle(), GetParam().ticks);
@@ -120,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  OneNotice(NoticeKind::Warning, ReadErrorText)},
                       SilentCase{"Verify", [](TransferEngine& e) { e.StartVerify(); }, Flow::Verify, 3,
                                  OneNotice(NoticeKind::Warning, ReadErrorText)},
-                      SilentCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeValue::Route, 5); }, Flow::Store, 12,
-                                 OneNotice(NoticeKind::Warning, WriteErrorText)}),
+                      SilentCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeValue::Route, 5); },
+                                 Flow::Store, 12, OneNotice(NoticeKind::Warning, WriteErrorText)}),
     [](const auto& info) { return info.param.name; });
 
 // ---- A module that answers at random -----------------------------------------------------------
@@ -130,14 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Garbage : public EngineTest, public ::testing::WithParamInterface<unsigned> {};
 
-TEST_P(Garbage, NeverHangsOrGrows) {
+TEST_P(Garbage, NeverHangsOrGrows)
+{
     std::mt19937 random(GetParam());
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         const int roll = static_cast<int>(random() % 100);
-        if (roll < 85) return module.Answer(r);
-        if (roll < 90) return std::nullopt;
+        if (roll < 85)
+            return module.Answer(r);
+        if (roll < 90)
+            return std::nullopt;
         Reply junk{Bytes(random() % 130), static_cast<int>(random() % 5)};
-        for (auto& b : junk.bytes) b = static_cast<std::uint8_t>(random() % 4 == 0 ? '*' : random());
+        for (auto& b : junk.bytes)
+            b = static_cast<std::uint8_t>(random() % 4 == 0 ? '*' : random());
         return junk;
     };
     module.memory = Pattern<1024>(1);
@@ -152,10 +164,12 @@ TEST_P(Garbage, NeverHangsOrGrows) {
     std::size_t started = 0;
     for (const auto& start : flows) {
         config.MaxRoutes = DefaultMaxRoutes;  // a garbage capacity would make the store refuse
-        if (!start()) continue;
+        if (!start())
+            continue;
         ++started;
         for (int i = 0; i < 30000 && engine.Busy(); ++i) {
-            if (random() % 10 == 0) module.Arrive(Noise(random() % 60));
+            if (random() % 10 == 0)
+                module.Arrive(Noise(random() % 60));
             engine.Tick();
             ASSERT_LE(engine.RxBuffer().size(), static_cast<std::size_t>(Engine::RxBufferLimit));
         }

@@ -11,7 +11,8 @@ using Engine = TransferEngine;
 
 // ---- Status poll: 30..33 -----------------------------------------------------------------------
 
-TEST_F(EngineTest, StatusPollAsksEveryFourthTickUntilStopped) {
+TEST_F(EngineTest, StatusPollAsksEveryFourthTickUntilStopped)
+{
     ASSERT_TRUE(engine.StartStatusPoll());
     EXPECT_EQ(engine.CommState(), Engine::StatusSend);
     Ticks(12);
@@ -21,7 +22,8 @@ TEST_F(EngineTest, StatusPollAsksEveryFourthTickUntilStopped) {
 
 class StopStatusPoll : public EngineTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StopStatusPoll, WorksFromEveryPollState) {
+TEST_P(StopStatusPoll, WorksFromEveryPollState)
+{
     engine.StartStatusPoll();
     Ticks(GetParam());
     ASSERT_EQ(engine.CommState(), Engine::StatusSend + GetParam());
@@ -45,13 +47,15 @@ struct StatusCase {
 
 class StatusReplies : public EngineTest, public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(StatusReplies, AreTakenByLengthAndPositionOnTheThirdTick) {
+TEST_P(StatusReplies, AreTakenByLengthAndPositionOnTheThirdTick)
+{
     const auto& c = GetParam();
     live.SensorInputs = live.ButtonInputs = live.DetectorInputs = 7;
     module.status = c.reply;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         auto reply = module.Answer(r);
-        if (reply) reply->delay = c.delay;
+        if (reply)
+            reply->delay = c.delay;
         return reply;
     };
     engine.StartStatusPoll();
@@ -70,19 +74,19 @@ TEST_P(StatusReplies, AreTakenByLengthAndPositionOnTheThirdTick) {
     EXPECT_EQ(module.CountOf(StatusRequest()), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engine, StatusReplies,
-    ::testing::Values(StatusCase{"Exact", {0x05, 0x01, 0x80, 0xFF, '*'}, 0, true},
-                      StatusCase{"LongerStillTaken", {0x05, 0x01, 0x80, 0xFF, '*', 0x33}, 0, true},
-                      StatusCase{"ArrivingOnTheThirdTick", {0x05, 0x01, 0x80, 0xFF, '*'}, 2, true},
-                      StatusCase{"TooLate", {0x05, 0x01, 0x80, 0xFF, '*'}, 3, false},
-                      StatusCase{"FourBytes", {0x05, 0x01, 0x80, 0xFF}, 0, false},
-                      StatusCase{"WrongEnd", {0x05, 0x01, 0x80, 0xFF, 0x2B}, 0, false}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Engine, StatusReplies,
+                         ::testing::Values(StatusCase{"Exact", {0x05, 0x01, 0x80, 0xFF, '*'}, 0, true},
+                                           StatusCase{"LongerStillTaken", {0x05, 0x01, 0x80, 0xFF, '*', 0x33}, 0, true},
+                                           StatusCase{"ArrivingOnTheThirdTick", {0x05, 0x01, 0x80, 0xFF, '*'}, 2, true},
+                                           StatusCase{"TooLate", {0x05, 0x01, 0x80, 0xFF, '*'}, 3, false},
+                                           StatusCase{"FourBytes", {0x05, 0x01, 0x80, 0xFF}, 0, false},
+                                           StatusCase{"WrongEnd", {0x05, 0x01, 0x80, 0xFF, 0x2B}, 0, false}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- Send-once: 40 -----------------------------------------------------------------------------
 
-TEST_F(EngineTest, SendOnceWritesThePendingCommandOnceAndKeepsTheBuffer) {
+TEST_F(EngineTest, SendOnceWritesThePendingCommandOnceAndKeepsTheBuffer)
+{
     module.Arrive({'x', 'y'});
     engine.Tick();
     live.PendingCommand = AsBytes(RelayCommand('*', '@'));
@@ -111,7 +115,8 @@ struct SimulationCase {
 
 class SimulationReplies : public EngineTest, public ::testing::WithParamInterface<SimulationCase> {};
 
-TEST_P(SimulationReplies, AreTakenOnlyAtExactlySevenBytes) {
+TEST_P(SimulationReplies, AreTakenOnlyAtExactlySevenBytes)
+{
     const auto& c = GetParam();
     module.partner = true;
     module.partnerReply = c.reply;
@@ -152,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // The window asks for a frame every 600 ms (six ticks) from 43 and ends the exchange on closing.
-TEST_F(EngineTest, SimulationRunsFrameAfterFrameUntilEnded) {
+TEST_F(EngineTest, SimulationRunsFrameAfterFrameUntilEnded)
+{
     module.partner = true;
     module.partnerReply = {0x00, 0x21, 0x01, 0x00, 0x00, 0x00, '*'};
     for (std::uint8_t frame = 0; frame < 3; ++frame) {
@@ -162,7 +168,8 @@ TEST_F(EngineTest, SimulationRunsFrameAfterFrameUntilEnded) {
     }
     EXPECT_EQ(live.TikRX, 3);
     ASSERT_EQ(module.Written().size(), 3u);
-    for (std::uint8_t frame = 0; frame < 3; ++frame) EXPECT_EQ(module.Written()[frame].bytes[1], frame);
+    for (std::uint8_t frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(module.Written()[frame].bytes[1], frame);
 
     engine.EndSimulation();
     EXPECT_EQ(engine.CommState(), Engine::Idle);

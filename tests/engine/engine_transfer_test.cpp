@@ -12,16 +12,19 @@ using Engine = TransferEngine;
 using Ends = std::vector<std::pair<Flow, bool>>;
 
 template <typename A, typename B>
-bool SameBytes(const A& a, const B& b, int first, int last) {
+bool SameBytes(const A& a, const B& b, int first, int last)
+{
     return std::equal(a.begin() + first, a.begin() + last + 1, b.begin() + first);
 }
 
 template <typename It>
-bool AllAre(It first, It last, std::uint8_t value) {
+bool AllAre(It first, It last, std::uint8_t value)
+{
     return std::all_of(first, last, [=](std::uint8_t b) { return b == value; });
 }
 
-std::vector<int> Addresses(int first, int last) {
+std::vector<int> Addresses(int first, int last)
+{
     std::vector<int> all(static_cast<std::size_t>(last - first + 1));
     std::iota(all.begin(), all.end(), first);
     return all;
@@ -29,7 +32,8 @@ std::vector<int> Addresses(int first, int last) {
 
 // ---- Read --------------------------------------------------------------------------------------
 
-TEST_F(EngineTest, ReadCopiesTheModuleAtOneByteATickAndRebuildsRoutes) {
+TEST_F(EngineTest, ReadCopiesTheModuleAtOneByteATickAndRebuildsRoutes)
+{
     module.memory = Pattern<1024>(5);
     ASSERT_TRUE(engine.StartRead());
     EXPECT_TRUE(module.Written().empty()) << "a read sends nothing before the next tick";
@@ -71,7 +75,8 @@ struct CapacityCase {
 
 class ReadCapacity : public EngineTest, public ::testing::WithParamInterface<CapacityCase> {};
 
-TEST_P(ReadCapacity, IsAcceptedFrom20To70) {
+TEST_P(ReadCapacity, IsAcceptedFrom20To70)
+{
     const auto& c = GetParam();
     config.ModuleImage.fill(0xEE);
     config.UnpackRoutes();
@@ -117,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, ReadCapacity,
 // again at the fourth; the third time-out ends the read and leaves image and routes as they were.
 class ReadTimeouts : public EngineTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ReadTimeouts, ThreeSendsPerAddress) {
+TEST_P(ReadTimeouts, ThreeSendsPerAddress)
+{
     const int missing = GetParam();
     module.memory = Pattern<1024>(2);
     config.ModuleImage = Pattern<ImageSize>(8);
@@ -139,13 +145,15 @@ TEST_P(ReadTimeouts, ThreeSendsPerAddress) {
     for (int i = 0; i < 2000 && engine.Busy(); ++i) {
         engine.Tick();
         highestRetry = std::max(highestRetry, engine.RetryCount());
-        if (engine.TransferAddress() == 6 && retryAfterAddress5 < 0) retryAfterAddress5 = engine.RetryCount();
+        if (engine.TransferAddress() == 6 && retryAfterAddress5 < 0)
+            retryAfterAddress5 = engine.RetryCount();
     }
     ASSERT_FALSE(engine.Busy());
 
     const auto sends = module.TicksOf(ReadRequest(5));
     ASSERT_EQ(sends.size(), static_cast<std::size_t>(std::min(missing + 1, 3)));
-    for (std::size_t i = 1; i < sends.size(); ++i) EXPECT_EQ(sends[i] - sends[i - 1], 4);
+    for (std::size_t i = 1; i < sends.size(); ++i)
+        EXPECT_EQ(sends[i] - sends[i - 1], 4);
     EXPECT_EQ(highestRetry, missing);
 
     if (missing < 3) {
@@ -168,12 +176,15 @@ INSTANTIATE_TEST_SUITE_P(Engine, ReadTimeouts, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return "Missing" + std::to_string(info.param); });
 
 // The first reply for address 5 comes after the resend; the resend's own reply never comes.
-TEST_F(EngineTest, LateReplyIsTakenByTheResend) {
+TEST_F(EngineTest, LateReplyIsTakenByTheResend)
+{
     module.memory = Pattern<1024>(4);
     int sends = 0;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
-        if (!IsReadOf(r, 5)) return module.Answer(r);
-        if (++sends > 1) return std::nullopt;
+        if (!IsReadOf(r, 5))
+            return module.Answer(r);
+        if (++sends > 1)
+            return std::nullopt;
         auto late = module.Answer(r);
         late->delay = 4;
         return late;
@@ -187,7 +198,8 @@ TEST_F(EngineTest, LateReplyIsTakenByTheResend) {
 
 // ---- Verify ------------------------------------------------------------------------------------
 
-TEST_F(EngineTest, VerifyFindsTheLastAddressDifferentAndStartsAfreshNextTime) {
+TEST_F(EngineTest, VerifyFindsTheLastAddressDifferentAndStartsAfreshNextTime)
+{
     module.memory = Pattern<1024>(6);
     config.ModuleImage = Pattern<ImageSize>(6);
     config.ModuleImage[816] ^= 0x55;
@@ -196,11 +208,9 @@ TEST_F(EngineTest, VerifyFindsTheLastAddressDifferentAndStartsAfreshNextTime) {
 
     ASSERT_TRUE(engine.StartVerify());
     RunToIdle();
-    EXPECT_EQ(listener.notices,
-              OneNotice(NoticeKind::Information, VerifyDifferentText));
+    EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Information, VerifyDifferentText));
     EXPECT_FALSE(engine.VerifyMatch());
-    EXPECT_EQ(engine.VerifyDifferences(),
-              (std::vector<VerifyDifference>{{816, module.memory[816], imageBefore[816]}}));
+    EXPECT_EQ(engine.VerifyDifferences(), (std::vector<VerifyDifference>{{816, module.memory[816], imageBefore[816]}}));
     EXPECT_TRUE(config.ModuleImage == imageBefore) << "verify never writes the image";
     EXPECT_EQ(listener.readCompleted, 0);
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Verify, true}}));
@@ -228,7 +238,8 @@ struct StoreRangeCase {
 
 class StoreRanges : public EngineTest, public ::testing::WithParamInterface<StoreRangeCase> {};
 
-TEST_P(StoreRanges, WriteExactlyTheScope) {
+TEST_P(StoreRanges, WriteExactlyTheScope)
+{
     const auto& c = GetParam();
     config.ModuleImage = Pattern<ImageSize>(11);
     config.MaxRoutes = c.maxRoutes;
@@ -261,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, StoreRanges,
                          [](const auto& info) { return info.param.name; });
 
 // An edit or a file load during a store must not reach the module half-way.
-TEST_F(EngineTest, StoreSendsTheImageAsItWasWhenItStarted) {
+TEST_F(EngineTest, StoreSendsTheImageAsItWasWhenItStarted)
+{
     config.ModuleImage = Pattern<ImageSize>(12);
     const auto atStart = config.ModuleImage;
     ASSERT_EQ(engine.StartStore(StoreScopeValue::All, 1), StoreStart::Started);
@@ -283,14 +295,16 @@ struct AckFaultCase {
 
 class StoreAckFaults : public EngineTest, public ::testing::WithParamInterface<AckFaultCase> {};
 
-TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress) {
+TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress)
+{
     const auto& c = GetParam();
     config.ModuleImage = Pattern<ImageSize>(13);
     int faults = 0;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         if (IsWriteOf(r, 10) && faults < c.times) {
             ++faults;
-            if (c.reply) return Reply{*c.reply};
+            if (c.reply)
+                return Reply{*c.reply};
             return std::nullopt;
         }
         return module.Answer(r);
@@ -300,7 +314,8 @@ TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress) {
 
     const auto sends = module.TicksOf(WriteRequest(10, config.ModuleImage[10]));
     ASSERT_EQ(sends.size(), static_cast<std::size_t>(c.completes ? c.times + 1 : 3));
-    for (std::size_t i = 1; i < sends.size(); ++i) EXPECT_EQ(sends[i] - sends[i - 1], 4);
+    for (std::size_t i = 1; i < sends.size(); ++i)
+        EXPECT_EQ(sends[i] - sends[i - 1], 4);
     EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage, 1, 9));
     if (c.completes) {
         EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage, 1, 47));
@@ -336,7 +351,8 @@ struct StoreGuardCase {
 
 class StoreGuards : public EngineTest, public ::testing::WithParamInterface<StoreGuardCase> {};
 
-TEST_P(StoreGuards, StartNothingOutsideTheImage) {
+TEST_P(StoreGuards, StartNothingOutsideTheImage)
+{
     const auto& c = GetParam();
     config.MaxRoutes = c.maxRoutes;
     EXPECT_EQ(engine.StartStore(c.scope, c.route), c.result);
@@ -355,17 +371,16 @@ TEST_P(StoreGuards, StartNothingOutsideTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, StoreGuards,
-    ::testing::Values(
-        StoreGuardCase{"NoScopeChosen", StoreScopeValue::None, 5, 64, StoreStart::NoScope, ""},
-        StoreGuardCase{"UnknownScope", static_cast<StoreScopeValue>(3), 5, 64, StoreStart::NoScope, ""},
-        StoreGuardCase{"All71", StoreScopeValue::All, 5, 71, StoreStart::BeyondImage,
-                       "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
-        StoreGuardCase{"All255", StoreScopeValue::All, 5, 255, StoreStart::BeyondImage,
-                       "Modul hlásí 255 cest, uložit lze nejvýše 70 !"},
-        StoreGuardCase{"Route0", StoreScopeValue::Route, 0, 64, StoreStart::BeyondImage,
-                       "Cesta č. 0 neexistuje, uložit lze cestu 1 až 64 !"},
-        StoreGuardCase{"Route65", StoreScopeValue::Route, 65, 64, StoreStart::BeyondImage,
-                       "Cesta č. 65 neexistuje, uložit lze cestu 1 až 64 !"}),
+    ::testing::Values(StoreGuardCase{"NoScopeChosen", StoreScopeValue::None, 5, 64, StoreStart::NoScope, ""},
+                      StoreGuardCase{"UnknownScope", static_cast<StoreScopeValue>(3), 5, 64, StoreStart::NoScope, ""},
+                      StoreGuardCase{"All71", StoreScopeValue::All, 5, 71, StoreStart::BeyondImage,
+                                     "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
+                      StoreGuardCase{"All255", StoreScopeValue::All, 5, 255, StoreStart::BeyondImage,
+                                     "Modul hlásí 255 cest, uložit lze nejvýše 70 !"},
+                      StoreGuardCase{"Route0", StoreScopeValue::Route, 0, 64, StoreStart::BeyondImage,
+                                     "Cesta č. 0 neexistuje, uložit lze cestu 1 až 64 !"},
+                      StoreGuardCase{"Route65", StoreScopeValue::Route, 65, 64, StoreStart::BeyondImage,
+                                     "Cesta č. 65 neexistuje, uložit lze cestu 1 až 64 !"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Progress ----------------------------------------------------------------------------------
@@ -379,18 +394,19 @@ struct ProgressCase {
 
 class Progress : public ::testing::TestWithParam<ProgressCase> {};
 
-TEST_P(Progress, RoundsHalvesToEven) {
+TEST_P(Progress, RoundsHalvesToEven)
+{
     EXPECT_EQ(ProgressPosition(GetParam().address, GetParam().end), GetParam().position);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Progress,
-                         ::testing::Values(ProgressCase{0, 816, 0}, ProgressCase{408, 816, 50}, ProgressCase{816, 816, 100},
-                                           ProgressCase{1, 8, 12},     // 12.5
-                                           ProgressCase{3, 8, 38},     // 37.5
-                                           ProgressCase{1, 200, 0},    // 0.5
-                                           ProgressCase{3, 200, 2},    // 1.5
-                                           ProgressCase{46, 47, 98},   // 97.87
-                                           ProgressCase{5, 888, 1}));  // 0.56
+                         ::testing::Values(ProgressCase{0, 816, 0}, ProgressCase{408, 816, 50},
+                                           ProgressCase{816, 816, 100}, ProgressCase{1, 8, 12},  // 12.5
+                                           ProgressCase{3, 8, 38},                               // 37.5
+                                           ProgressCase{1, 200, 0},                              // 0.5
+                                           ProgressCase{3, 200, 2},                              // 1.5
+                                           ProgressCase{46, 47, 98},                             // 97.87
+                                           ProgressCase{5, 888, 1}));                            // 0.56
 
 }  // namespace
 }  // namespace voskar::test

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +15,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Of(const Message& m) { return Bytes(m.begin(), m.end()); }
-Bytes Of(const SimFrameBytes& f) { return Bytes(f.begin(), f.end()); }
+Bytes Of(const Message& m)
+{
+    return Bytes(m.begin(), m.end());
+}
+Bytes Of(const SimFrameBytes& f)
+{
+    return Bytes(f.begin(), f.end());
+}
 
 struct SetCase {
     std::string name;
@@ -27,7 +33,10 @@ struct SetCase {
 
 class SetCommandBytes : public ::testing::TestWithParam<SetCase> {};
 
-TEST_P(SetCommandBytes, AreTheSevenBytesSent) { EXPECT_EQ(Of(GetParam().built), GetParam().expected); }
+TEST_P(SetCommandBytes, AreTheSevenBytesSent)
+{
+    EXPECT_EQ(Of(GetParam().built), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     LiveCommands, SetCommandBytes,
@@ -35,9 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"Point1Straight", PointSetCommand(1, 0), {0x40, 0x54, 0x00, 0x01, 0x01, 0x01, 0x2A}},
         SetCase{"Point8Diverging", PointSetCommand(8, 1), {0x40, 0x54, 0x07, 0x02, 0x01, 0x01, 0x2A}},
         SetCase{"PointWithoutPosition", PointSetCommand(3, NoItem), {0x40, 0x54, 0x02, 0x00, 0x01, 0x01, 0x2A}},
-        SetCase{"RelaysR1AndR16", RelaySetCommand(BitMask(std::array<bool, RelayCount>{
-                                      true, false, false, false, false, false, false, false, false, false,
-                                      false, false, false, false, false, true})),
+        SetCase{"RelaysR1AndR16",
+                RelaySetCommand(BitMask(std::array<bool, RelayCount>{true, false, false, false, false, false, false,
+                                                                     false, false, false, false, false, false, false,
+                                                                     false, true})),
                 {0x40, 0x45, 0x01, 0x80, 0x01, 0x01, 0x2A}},
         SetCase{"NoRelay", RelaySetCommand(0), {0x40, 0x45, 0x00, 0x00, 0x01, 0x01, 0x2A}},
         // a relay byte equal to '*' goes out as it is

@@ -12,7 +12,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Of(const Message& m) { return Bytes(m.begin(), m.end()); }
+Bytes Of(const Message& m)
+{
+    return Bytes(m.begin(), m.end());
+}
 
 // ---- Requests ----------------------------------------------------------------------------------
 
@@ -25,7 +28,10 @@ struct BuildCase {
 
 class RequestBytes : public ::testing::TestWithParam<BuildCase> {};
 
-TEST_P(RequestBytes, AreTheSevenBytesOfTheTable) { EXPECT_EQ(Of(GetParam().built), GetParam().expected); }
+TEST_P(RequestBytes, AreTheSevenBytesOfTheTable)
+{
+    EXPECT_EQ(Of(GetParam().built), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Protocol, RequestBytes,
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"Signal", SignalCommand(15, 0xFF), {'@', 'N', 15, 0xFF, 0x01, 0x01, '*'}},
         BuildCase{"Relay", RelayCommand(0x05, 0x80), {'@', 'E', 0x05, 0x80, 0x01, 0x01, '*'}},
         BuildCase{"Point", PointCommand(0, 1), {'@', 'T', 0x00, 0x01, 0x01, 0x01, '*'}},
-        BuildCase{"SimulationFrame", SimulationFrame({'*', '@', 0x00, 0xFF, 0x09}), {'@', '*', '@', 0x00, 0xFF, 0x09, '*'}},
+        BuildCase{
+            "SimulationFrame", SimulationFrame({'*', '@', 0x00, 0xFF, 0x09}), {'@', '*', '@', 0x00, 0xFF, 0x09, '*'}},
         BuildCase{"SimulationEnd", SimulationEnd(), {'@', 'C', SimulationEndParameter, '0', '0', '0', '*'}}),
     [](const auto& info) { return info.param.name; });
 
@@ -70,7 +77,8 @@ struct RecogniseCase {
 
 class ReplyRecognition : public ::testing::TestWithParam<RecogniseCase> {};
 
-TEST_P(ReplyRecognition, TakesOnlyWhatThePositionsSay) {
+TEST_P(ReplyRecognition, TakesOnlyWhatThePositionsSay)
+{
     const auto& c = GetParam();
 
     const auto identify = RecogniseIdentify(c.rx);
@@ -116,13 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
         RecogniseCase{"NIsNoAck", {'N', '*'}, {}, 'N', false, {}, {}},
         RecogniseCase{"HalfAck", {'Y'}, {}, None, false, {}, {}},
         RecogniseCase{"Status", {0x05, 0x01, 0x80, 0xFF, '*'}, {}, None, false, StatusFields{0x05, 0x8001, 0xFF}, {}},
-        RecogniseCase{"StatusWithTrailingBytes", {0x05, 0x01, 0x80, 0xFF, '*', 0x00}, {}, None, false,
-                      StatusFields{0x05, 0x8001, 0xFF}, {}},
+        RecogniseCase{"StatusWithTrailingBytes",
+                      {0x05, 0x01, 0x80, 0xFF, '*', 0x00},
+                      {},
+                      None,
+                      false,
+                      StatusFields{0x05, 0x8001, 0xFF},
+                      {}},
         RecogniseCase{"StatusFourBytes", {0x05, 0x01, 0x80, 0xFF}, {}, None, false, {}, {}},
         RecogniseCase{"StatusWrongEnd", {0x05, 0x01, 0x80, 0xFF, 0x2B}, {}, None, false, {}, {}},
-        RecogniseCase{"Simulation", {0x00, 0x21, 0xFE, 0x00, 0x00, 0x00, '*'}, {}, None, false, {}, SimulationFields{1, 2, 2}},
+        RecogniseCase{
+            "Simulation", {0x00, 0x21, 0xFE, 0x00, 0x00, 0x00, '*'}, {}, None, false, {}, SimulationFields{1, 2, 2}},
         // a 7-byte buffer whose byte 1 is '*' is a capacity/read reply by position as well
-        RecogniseCase{"SimulationWithStarInside", {0x00, '*', 0x03, 0x00, 0x00, 0x00, '*'}, {}, 0x00, false, {},
+        RecogniseCase{"SimulationWithStarInside",
+                      {0x00, '*', 0x03, 0x00, 0x00, 0x00, '*'},
+                      {},
+                      0x00,
+                      false,
+                      {},
                       SimulationFields{0x0A, 0x02, 3}},
         RecogniseCase{"SimulationSixBytes", {0x00, 0x21, 0xFE, 0x00, 0x00, '*'}, {}, None, false, {}, {}},
         RecogniseCase{"SimulationEightBytes", {0x00, 0x21, 0xFE, 0x00, 0x00, 0x00, '*', '*'}, {}, None, false, {}, {}},
@@ -140,24 +159,26 @@ struct VersionCase {
 
 class VersionTexts : public ::testing::TestWithParam<VersionCase> {};
 
-TEST_P(VersionTexts, FollowTheRule) { EXPECT_EQ(VersionText(GetParam().reply), GetParam().text); }
+TEST_P(VersionTexts, FollowTheRule)
+{
+    EXPECT_EQ(VersionText(GetParam().reply), GetParam().text);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Protocol, VersionTexts,
-    ::testing::Values(VersionCase{"Short", {0x24, std::nullopt}, "V 2.4"},
-                      VersionCase{"Suffix", {0x24, 'b'}, "V 2.4b"},
-                      VersionCase{"MinorAboveNine", {0x3F, std::nullopt}, "V 3.15"},
-                      VersionCase{"Long", {0x31, 'a'}, "V 3.1a"},
-                      VersionCase{"Zero", {0x00, std::nullopt}, "V 0.0"},
-                      VersionCase{"Highest", {0xFF, std::nullopt}, "V 15.15"},
-                      VersionCase{"SpaceSuffixKept", {0x24, ' '}, "V 2.4 "},
-                      VersionCase{"Latin1Suffix", {0x24, 0xE9}, "V 2.4\u00E9"},
-                      VersionCase{"Latin1LastSuffix", {0x24, 0xFF}, "V 2.4\u00FF"},
-                      VersionCase{"NewlineSuffixLeftOut", {0x24, '\n'}, "V 2.4"},
-                      VersionCase{"NulSuffixLeftOut", {0x24, 0x00}, "V 2.4"},
-                      VersionCase{"DeleteSuffixLeftOut", {0x24, 0x7F}, "V 2.4"},
-                      VersionCase{"C1ControlSuffixLeftOut", {0x24, 0x85}, "V 2.4"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Protocol, VersionTexts,
+                         ::testing::Values(VersionCase{"Short", {0x24, std::nullopt}, "V 2.4"},
+                                           VersionCase{"Suffix", {0x24, 'b'}, "V 2.4b"},
+                                           VersionCase{"MinorAboveNine", {0x3F, std::nullopt}, "V 3.15"},
+                                           VersionCase{"Long", {0x31, 'a'}, "V 3.1a"},
+                                           VersionCase{"Zero", {0x00, std::nullopt}, "V 0.0"},
+                                           VersionCase{"Highest", {0xFF, std::nullopt}, "V 15.15"},
+                                           VersionCase{"SpaceSuffixKept", {0x24, ' '}, "V 2.4 "},
+                                           VersionCase{"Latin1Suffix", {0x24, 0xE9}, "V 2.4\u00E9"},
+                                           VersionCase{"Latin1LastSuffix", {0x24, 0xFF}, "V 2.4\u00FF"},
+                                           VersionCase{"NewlineSuffixLeftOut", {0x24, '\n'}, "V 2.4"},
+                                           VersionCase{"NulSuffixLeftOut", {0x24, 0x00}, "V 2.4"},
+                                           VersionCase{"DeleteSuffixLeftOut", {0x24, 0x7F}, "V 2.4"},
+                                           VersionCase{"C1ControlSuffixLeftOut", {0x24, 0x85}, "V 2.4"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace voskar

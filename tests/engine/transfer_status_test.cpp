@@ -23,7 +23,8 @@ TEST(TransferStatus, RunningTextEstimatesTheTimeLeft)
 {
     const TransferRun store{Flow::Store, StoreScopeValue::All};
     // Before the first byte: one tick a byte.
-    EXPECT_EQ(TransferRunningText(store, 1, 1, 816, 0.0, 0.1), "Ukládání do modulu: vše: 0 %, uplynulo 0:00, zbývá 1:22");
+    EXPECT_EQ(TransferRunningText(store, 1, 1, 816, 0.0, 0.1),
+              "Ukládání do modulu: vše: 0 %, uplynulo 0:00, zbývá 1:22");
     // Halfway at a slower pace than the tick: the pace counts.
     EXPECT_EQ(TransferRunningText(store, 1, 409, 816, 61.2, 0.1),
               "Ukládání do modulu: vše: 50 %, uplynulo 1:01, zbývá 1:01");
@@ -41,24 +42,44 @@ struct EndCase {
 TEST(TransferStatus, EndedTextSaysHowItEnded)
 {
     const EndCase cases[] = {
-        {"store done", {Flow::Store, StoreScopeValue::All}, {FlowOutcome::Succeeded, 1, 817, 816, 81.72}, "Uloženo 816 bajtů za 81,7 s"},
-        {"one route stored", {Flow::Store, StoreScopeValue::Route, 5}, {FlowOutcome::Succeeded, 96, 108, 107, 1.2},
+        {"store done",
+         {Flow::Store, StoreScopeValue::All},
+         {FlowOutcome::Succeeded, 1, 817, 816, 81.72},
+         "Uloženo 816 bajtů za 81,7 s"},
+        {"one route stored",
+         {Flow::Store, StoreScopeValue::Route, 5},
+         {FlowOutcome::Succeeded, 96, 108, 107, 1.2},
          "Uloženo 12 bajtů za 1,2 s"},
         {"read done", {Flow::Read}, {FlowOutcome::Succeeded, 0, 817, 816, 82.0}, "Načteno 817 bajtů za 82,0 s"},
         {"read failed", {Flow::Read}, {FlowOutcome::Failed, 0, 0x123, 816, 30}, "Čtení přerušeno na adrese 0x0123"},
         {"read cancelled", {Flow::Read}, {FlowOutcome::Cancelled, 0, 0x40, 816, 6}, "Čtení zrušeno na adrese 0x0040"},
-        {"verify equal", {Flow::Verify}, {FlowOutcome::Succeeded, 0, 817, 816, 81.7, true, 0},
+        {"verify equal",
+         {Flow::Verify},
+         {FlowOutcome::Succeeded, 0, 817, 816, 81.7, true, 0},
          "Verifikace: shodná, 817 bajtů za 81,7 s"},
-        {"verify different", {Flow::Verify}, {FlowOutcome::Succeeded, 0, 817, 816, 81.7, false, 3},
+        {"verify different",
+         {Flow::Verify},
+         {FlowOutcome::Succeeded, 0, 817, 816, 81.7, false, 3},
          "Verifikace: rozdílná, 3 bajty z 817"},
-        {"verify one difference", {Flow::Verify}, {FlowOutcome::Succeeded, 0, 817, 816, 81.7, false, 1},
+        {"verify one difference",
+         {Flow::Verify},
+         {FlowOutcome::Succeeded, 0, 817, 816, 81.7, false, 1},
          "Verifikace: rozdílná, 1 bajt z 817"},
-        {"verify cancelled", {Flow::Verify}, {FlowOutcome::Cancelled, 0, 0x10, 816, 2}, "Verifikace zrušena na adrese 0x0010"},
-        {"stored range verified", {Flow::Verify, StoreScopeValue::None, 0, true}, {FlowOutcome::Succeeded, 1, 48, 47, 4.7},
+        {"verify cancelled",
+         {Flow::Verify},
+         {FlowOutcome::Cancelled, 0, 0x10, 816, 2},
+         "Verifikace zrušena na adrese 0x0010"},
+        {"stored range verified",
+         {Flow::Verify, StoreScopeValue::None, 0, true},
+         {FlowOutcome::Succeeded, 1, 48, 47, 4.7},
          "Ověření uložených dat: shodná, 47 bajtů za 4,7 s"},
-        {"store failed", {Flow::Store, StoreScopeValue::All}, {FlowOutcome::Failed, 1, 0x200, 816, 51},
+        {"store failed",
+         {Flow::Store, StoreScopeValue::All},
+         {FlowOutcome::Failed, 1, 0x200, 816, 51},
          "Ukládání přerušeno na adrese 0x0200 — modul obsahuje část nové konfigurace"},
-        {"store cancelled at once", {Flow::Store, StoreScopeValue::Peripherals}, {FlowOutcome::Cancelled, 1, 1, 47, 0.1},
+        {"store cancelled at once",
+         {Flow::Store, StoreScopeValue::Peripherals},
+         {FlowOutcome::Cancelled, 1, 1, 47, 0.1},
          "Ukládání zrušeno na adrese 0x0001 — modul obsahuje část nové konfigurace"},
         {"identify silent", {Flow::Identify}, {FlowOutcome::Failed}, "Modul neodpovídá"},
     };

@@ -128,10 +128,10 @@ private slots:
         QTest::newRow("a text file") << QStringLiteral("<dir>/notes.txt")
                                      << QStringLiteral("Inappropriate ioctl for device") << notSerial;
         QTest::newRow("a folder") << QStringLiteral("<dir>") << QStringLiteral("Is a directory") << notSerial;
-        QTest::newRow("not a terminal") << QStringLiteral("/dev/null") << QStringLiteral("Inappropriate ioctl for device")
-                                        << notSerial;
-        QTest::newRow("a link to nothing") << QStringLiteral("<dir>/usb-Gone-if00-port0") << noSuchFile
-                                           << QStringLiteral("odkaz nikam nevede");
+        QTest::newRow("not a terminal") << QStringLiteral("/dev/null")
+                                        << QStringLiteral("Inappropriate ioctl for device") << notSerial;
+        QTest::newRow("a link to nothing")
+            << QStringLiteral("<dir>/usb-Gone-if00-port0") << noSuchFile << QStringLiteral("odkaz nikam nevede");
     }
     void junkPortEntryFailsClearly()
     {
@@ -182,9 +182,10 @@ private slots:
 
     void writeKeepsEverythingElse()
     {
-        const QString path = SettingsFile("[Options]\nCOMserial=3\nDeveloper=1\nTheme=dark\n"
-                                          "[Ports]\nCOM4=/dev/ttyUSB1\n"
-                                          "[Window]\nWidth=768\n");
+        const QString path = SettingsFile(
+            "[Options]\nCOMserial=3\nDeveloper=1\nTheme=dark\n"
+            "[Ports]\nCOM4=/dev/ttyUSB1\n"
+            "[Window]\nWidth=768\n");
         AppSettings(path).WriteComPortNumber(4);
 
         const AppSettings settings(path);
@@ -198,9 +199,10 @@ private slots:
 
     void assignPortDeviceKeepsEverythingElse()
     {
-        const QString path = SettingsFile("[Options]\nCOMserial=3\nDeveloper=1\nTheme=dark\n"
-                                          "[Ports]\nCOM4=/dev/ttyUSB1\nCOM07=/dev/ttyUSB7\nCOMx=/dev/ttyUSB8\n"
-                                          "[Window]\nWidth=768\n");
+        const QString path = SettingsFile(
+            "[Options]\nCOMserial=3\nDeveloper=1\nTheme=dark\n"
+            "[Ports]\nCOM4=/dev/ttyUSB1\nCOM07=/dev/ttyUSB7\nCOMx=/dev/ttyUSB8\n"
+            "[Window]\nWidth=768\n");
         const QString stable = QStringLiteral("/dev/serial/by-id/usb-Acme_Serial,_Rev_2_A1-if00-port0");
         QVERIFY(AppSettings(path).AssignPortDevice(3, stable));
 

@@ -75,12 +75,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("point 3 diverging") << QStringList{"switch", "3", "diverging"}
-                                           << QByteArray("40 54 02 02 01 01 2A");
-        QTest::newRow("point 1 straight") << QStringList{"switch", "1", "straight"}
-                                          << QByteArray("40 54 00 01 01 01 2A");
-        QTest::newRow("point 8 diverging") << QStringList{"switch", "8", "diverging"}
-                                           << QByteArray("40 54 07 02 01 01 2A");
+        QTest::newRow("point 3 diverging")
+            << QStringList{"switch", "3", "diverging"} << QByteArray("40 54 02 02 01 01 2A");
+        QTest::newRow("point 1 straight")
+            << QStringList{"switch", "1", "straight"} << QByteArray("40 54 00 01 01 01 2A");
+        QTest::newRow("point 8 diverging")
+            << QStringList{"switch", "8", "diverging"} << QByteArray("40 54 07 02 01 01 2A");
         QTest::newRow("relays R1,R5,R16") << QStringList{"relays", "R1,R5,R16"} << QByteArray("40 45 11 80 01 01 2A");
         QTest::newRow("relays, a '*' byte") << QStringList{"relays", "r2,r4,R6"} << QByteArray("40 45 2A 00 01 01 2A");
         QTest::newRow("no relay") << QStringList{"relays", "none"} << QByteArray("40 45 00 00 01 01 2A");
@@ -177,10 +177,10 @@ private slots:
         QTest::addColumn<QStringList>("moduleOptions");
         QTest::addColumn<QByteArray>("errContains");
         QTest::addColumn<int>("requests");
-        QTest::newRow("the module never answers") << QStringList{"--mute", "S", "-v"}
-                                                  << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
-        QTest::newRow("answers not ending in '*'") << QStringList{"--wrong", "S", "-v"}
-                                                   << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
+        QTest::newRow("the module never answers")
+            << QStringList{"--mute", "S", "-v"} << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
+        QTest::newRow("answers not ending in '*'")
+            << QStringList{"--wrong", "S", "-v"} << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
         QTest::newRow("the port does not open") << QStringList{} << QByteArray("voskar-cli: Chyba otevření  ") << 0;
     }
     void monitorWithoutReplies()

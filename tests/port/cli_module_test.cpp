@@ -181,12 +181,12 @@ private slots:
         QTest::newRow("long form") << QStringList{"--module-version", "0x31", "--suffix", "a", "--capacity", "70"} << 0
                                    << QByteArray("V 3.1a\nMax.cest:70\n") << QByteArray();
         QTest::newRow("old version warns and goes on")
-            << QStringList{"--module-version", "0x23", "--capacity", "20"} << 0
-            << QByteArray("V 2.3\nMax.cest:20\n") << ErrorLine(voskar::OldVersionText);
+            << QStringList{"--module-version", "0x23", "--capacity", "20"} << 0 << QByteArray("V 2.3\nMax.cest:20\n")
+            << ErrorLine(voskar::OldVersionText);
         QTest::newRow("no reply") << QStringList{"--mute", "G"} << 3 << QByteArray()
                                   << ErrorLine("Modul neodpovídá !\n");
-        QTest::newRow("no capacity reply") << QStringList{"--mute", "M"} << 3 << QByteArray("V 2.4\n")
-                                           << ErrorLine("Modul neodpovídá !\n");
+        QTest::newRow("no capacity reply")
+            << QStringList{"--mute", "M"} << 3 << QByteArray("V 2.4\n") << ErrorLine("Modul neodpovídá !\n");
     }
     void identify()
     {
@@ -277,37 +277,38 @@ private slots:
         QTest::newRow("equal") << ByteChanges{} << QStringList{} << 0 << QByteArray("Data v modulu jsou shodná\n");
         QTest::newRow("a setting, a byte of no setting, a route")
             << ByteChanges{{0x00, 0x5A}, {0x06, 0x71}, {0x60, 0x96}} << QStringList{} << 1
-            << QByteArray("Data v modulu jsou rozdílná !\n"
-                          "Rozdíly (modul → soubor):\n"
-                          "SwitchPulse1: 4 → 7\n"
-                          "bajt 0: 00 → 5A\n"
-                          "cesta 5: KAM TL 8 → TL 9\n"
-                          "Adresa modul soubor\n"
-                          "0000 00 5A\n"
-                          "0006 41 71\n"
-                          "0060 86 96\n");
+            << QByteArray(
+                   "Data v modulu jsou rozdílná !\n"
+                   "Rozdíly (modul → soubor):\n"
+                   "SwitchPulse1: 4 → 7\n"
+                   "bajt 0: 00 → 5A\n"
+                   "cesta 5: KAM TL 8 → TL 9\n"
+                   "Adresa modul soubor\n"
+                   "0000 00 5A\n"
+                   "0006 41 71\n"
+                   "0060 86 96\n");
         // Half-seconds of the relay delay: the editor shows the same delay either way.
         QTest::newRow("a bit that no setting shows, the last compared address")
             << ByteChanges{{0x03, 0x95}, {288, 0x01}} << QStringList{} << 1
-            << QByteArray("Data v modulu jsou rozdílná !\n"
-                          "Rozdíly (modul → soubor):\n"
-                          "bajt 3: 94 → 95\n"
-                          "cesta 21: OD TL?? → TL 1\n"
-                          "Adresa modul soubor\n"
-                          "0003 94 95\n"
-                          "0120 00 01\n");
-        QTest::newRow("only a bit that no setting shows")
-            << ByteChanges{{0x03, 0x95}} << QStringList{} << 1
-            << QByteArray("Data v modulu jsou rozdílná !\n"
-                          "Rozdíly (modul → soubor):\n"
-                          "bajt 3: 94 → 95\n"
-                          "Adresa modul soubor\n"
-                          "0003 94 95\n");
+            << QByteArray(
+                   "Data v modulu jsou rozdílná !\n"
+                   "Rozdíly (modul → soubor):\n"
+                   "bajt 3: 94 → 95\n"
+                   "cesta 21: OD TL?? → TL 1\n"
+                   "Adresa modul soubor\n"
+                   "0003 94 95\n"
+                   "0120 00 01\n");
+        QTest::newRow("only a bit that no setting shows") << ByteChanges{{0x03, 0x95}} << QStringList{} << 1
+                                                          << QByteArray(
+                                                                 "Data v modulu jsou rozdílná !\n"
+                                                                 "Rozdíly (modul → soubor):\n"
+                                                                 "bajt 3: 94 → 95\n"
+                                                                 "Adresa modul soubor\n"
+                                                                 "0003 94 95\n");
         QTest::newRow("beyond the capacity is not compared")
-            << ByteChanges{{289, 0x11}, {815, 0x22}} << QStringList{} << 0
-            << QByteArray("Data v modulu jsou shodná\n");
-        QTest::newRow("module stops answering") << ByteChanges{} << QStringList{"--silent-after", "30"} << 3
-                                                << QByteArray();
+            << ByteChanges{{289, 0x11}, {815, 0x22}} << QStringList{} << 0 << QByteArray("Data v modulu jsou shodná\n");
+        QTest::newRow("module stops answering")
+            << ByteChanges{} << QStringList{"--silent-after", "30"} << 3 << QByteArray();
     }
     void verify()
     {
@@ -324,8 +325,8 @@ private slots:
         QVERIFY(WriteConfig(Path("verify.txt"), file));
         QVERIFY(StartModule(QStringList{"--load", SamplePath(), "--capacity", "20"} + moduleOptions));
 
-        const CliResult result =
-            exitCode == 3 ? RunOnModule({"verify", Path("verify.txt")}) : RunAnsweredOnModule({"verify", Path("verify.txt")});
+        const CliResult result = exitCode == 3 ? RunOnModule({"verify", Path("verify.txt")})
+                                               : RunAnsweredOnModule({"verify", Path("verify.txt")});
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.out, out);
         if (exitCode == 3) {
@@ -375,16 +376,16 @@ private slots:
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("all kept") << QStringList{} << QStringList{"--load=@MODULE@"} << 0
                                   << QByteArray("Data v modulu jsou shodná\n") << QByteArray();
-        QTest::newRow("route 5, a byte not kept")
-            << QStringList{"--scope", "route", "5"} << QStringList{} << 1
-            << QByteArray("Data v modulu jsou rozdílná !\n"
-                          "Rozdíly (modul → soubor):\n"
-                          "cesta 5: KAM TL 9 → TL 8\n"
-                          "Adresa modul soubor\n"
-                          "0060 96 86\n")
-            << QByteArray();
-        QTest::newRow("the read-back fails") << QStringList{"--scope", "peripherals"} << QStringList{"--wrong", "R"} << 3
-                                             << QByteArray() << ErrorLine("Chyba čtení dat !\n");
+        QTest::newRow("route 5, a byte not kept") << QStringList{"--scope", "route", "5"} << QStringList{} << 1
+                                                  << QByteArray(
+                                                         "Data v modulu jsou rozdílná !\n"
+                                                         "Rozdíly (modul → soubor):\n"
+                                                         "cesta 5: KAM TL 9 → TL 8\n"
+                                                         "Adresa modul soubor\n"
+                                                         "0060 96 86\n")
+                                                  << QByteArray();
+        QTest::newRow("the read-back fails") << QStringList{"--scope", "peripherals"} << QStringList{"--wrong", "R"}
+                                             << 3 << QByteArray() << ErrorLine("Chyba čtení dat !\n");
         QTest::newRow("the store fails") << QStringList{"--scope", "peripherals"} << QStringList{"--mute", "W"} << 3
                                          << QByteArray() << ErrorLine("Chyba zapisu dat !\n");
     }
@@ -455,12 +456,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<QByteArray>("errContains");
-        QTest::newRow("verify, no such file") << QStringList{"verify", "missing.txt"}
-                                              << ErrorLine("Chyba otevreni souboru  dat");
-        QTest::newRow("store, not a configuration") << QStringList{"store", "junk.txt"}
-                                                    << ErrorLine("Neznámý format dat !");
-        QTest::newRow("read into a missing folder") << QStringList{"read", "no/such/folder/read.txt"}
-                                                    << ErrorLine("Chyba");
+        QTest::newRow("verify, no such file")
+            << QStringList{"verify", "missing.txt"} << ErrorLine("Chyba otevreni souboru  dat");
+        QTest::newRow("store, not a configuration")
+            << QStringList{"store", "junk.txt"} << ErrorLine("Neznámý format dat !");
+        QTest::newRow("read into a missing folder")
+            << QStringList{"read", "no/such/folder/read.txt"} << ErrorLine("Chyba");
     }
     void fileErrors()
     {
@@ -520,13 +521,13 @@ private slots:
         QTest::addColumn<QStringList>("portOption");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("errContains");
-        QTest::newRow("COMserial and its device") << QByteArray("[Options]\nCOMserial=9\n[Ports]\nCOM9=@DEVICE@\n")
-                                                  << QStringList{} << 0 << QByteArray();
+        QTest::newRow("COMserial and its device")
+            << QByteArray("[Options]\nCOMserial=9\n[Ports]\nCOM9=@DEVICE@\n") << QStringList{} << 0 << QByteArray();
         QTest::newRow("--port COM9") << QByteArray("[Ports]\nCOM9=@DEVICE@\n") << QStringList{"--port", "COM9"} << 0
                                      << QByteArray();
-        QTest::newRow("COM7 has no device") << QByteArray("[Ports]\nCOM7=@DIR@/no-tty\n")
-                                            << QStringList{"--port", "COM7"} << 3
-                                            << ErrorLine("Chyba otevření  COM7  (@DIR@/no-tty: ");
+        QTest::newRow("COM7 has no device")
+            << QByteArray("[Ports]\nCOM7=@DIR@/no-tty\n") << QStringList{"--port", "COM7"} << 3
+            << ErrorLine("Chyba otevření  COM7  (@DIR@/no-tty: ");
         QTest::newRow("--port=COM7") << QByteArray("[Ports]\nCOM7=@DIR@/no-tty\n") << QStringList{"--port=COM7"} << 3
                                      << ErrorLine("Chyba otevření  COM7  (@DIR@/no-tty: ");
         QTest::newRow("a missing device") << QByteArray() << QStringList{"--port", "@DIR@/no-tty"} << 3
@@ -601,18 +602,22 @@ private slots:
         QTest::addColumn<QByteArray>("errContains");
         const QByteArray version(voskar::ProgramVersion.data(), static_cast<qsizetype>(voskar::ProgramVersion.size()));
         QTest::newRow("voskar-cli") << QStringLiteral(VOSKAR_CLI_PATH) << QStringList{"--version"} << 0
-                                    << "voskar-cli " + version + "\n" << QByteArray();
-        QTest::newRow("voskar-cli, after a command") << QStringLiteral(VOSKAR_CLI_PATH)
-                                                     << QStringList{"identify", "--version"} << 0
-                                                     << "voskar-cli " + version + "\n" << QByteArray();
+                                    << "voskar-cli " + version + "\n"
+                                    << QByteArray();
+        QTest::newRow("voskar-cli, after a command")
+            << QStringLiteral(VOSKAR_CLI_PATH) << QStringList{"identify", "--version"} << 0
+            << "voskar-cli " + version + "\n"
+            << QByteArray();
         QTest::newRow("voskar-virtual-module") << QStringLiteral(VOSKAR_VIRTUAL_MODULE_PATH) << QStringList{"--version"}
-                                               << 0 << "voskar-virtual-module " + version + "\n" << QByteArray();
+                                               << 0 << "voskar-virtual-module " + version + "\n"
+                                               << QByteArray();
         // The identify reply's version byte was --version BYTE once; a script that still says so is
         // told, not answered with a version where it waits for the device.
         QTest::newRow("voskar-virtual-module --version BYTE")
             << QStringLiteral(VOSKAR_VIRTUAL_MODULE_PATH) << QStringList{"--version", "0x23"} << 2 << QByteArray()
-            << QByteArray("voskar-virtual-module: --version takes no value; the version byte of the identify reply "
-                          "is --module-version BYTE");
+            << QByteArray(
+                   "voskar-virtual-module: --version takes no value; the version byte of the identify reply "
+                   "is --module-version BYTE");
     }
     void programVersions()
     {

@@ -58,8 +58,8 @@ private slots:
         QVERIFY(dir_.isValid());
         link_ = dir_.filePath(QStringLiteral("voskar-tty"));
         record_ = dir_.filePath(QStringLiteral("record.txt"));
-        QVERIFY(module_.Start({"--link", link_, "--record", record_, "--inputs", "5,1,0x80,0xFF", "--partner",
-                               "1,2,3", "--suffix", "b"}));
+        QVERIFY(module_.Start({"--link", link_, "--record", record_, "--inputs", "5,1,0x80,0xFF", "--partner", "1,2,3",
+                               "--suffix", "b"}));
     }
 
     void cleanup() { module_.Kill(); }
@@ -169,7 +169,10 @@ private slots:
         QTest::newRow("partner frame") << QByteArray("@\x03\x00\x5B\x81\x00*", 7)
                                        << Bytes{'@', 0x21, 0x03, '0', '0', '0', '*'};
         QTest::newRow("junk ahead") << QByteArray("x*@@M0000*") << Bytes{64, '*'};
-        QTest::newRow("read beyond memory") << QByteArray("@R\x79\x03" "00*") << Bytes{0x00, '*'};
+        QTest::newRow("read beyond memory") << QByteArray(
+                                                   "@R\x79\x03"
+                                                   "00*")
+                                            << Bytes{0x00, '*'};
     }
     void moduleAnswers()
     {

@@ -83,9 +83,8 @@ private slots:
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("inputs, decimal and hex")
-            << QStringList{} << QByteArray("inputs 5 1 0x80 255\n") << StatusRequest
-            << QByteArray::fromHex("050180ff2a");
+        QTest::newRow("inputs, decimal and hex") << QStringList{} << QByteArray("inputs 5 1 0x80 255\n")
+                                                 << StatusRequest << QByteArray::fromHex("050180ff2a");
         QTest::newRow("press and release")
             << QStringList{} << QByteArray("press TL1\npress TL16\npress tl9\nrelease TL9\n") << StatusRequest
             << QByteArray::fromHex("000180002a");
@@ -96,10 +95,14 @@ private slots:
             << QStringList{"--inputs", "255,255,255,255"} << QByteArray("clear SN1\nrelease TL16\nclear DET8\n")
             << StatusRequest << QByteArray::fromHex("feff7f7f2a");
         QTest::newRow("partner reply") << QStringList{} << QByteArray("partner 1 2 3\n") << PartnerFrame
-                                       << QByteArray("@\x21\x03" "000*");
-        QTest::newRow("partner reply, hex") << QStringList{"--partner", "4,5,1"}
-                                            << QByteArray("partner 0xF 0 2\n") << PartnerFrame
-                                            << QByteArray("@\x0f\x02" "000*");
+                                       << QByteArray(
+                                              "@\x21\x03"
+                                              "000*");
+        QTest::newRow("partner reply, hex")
+            << QStringList{"--partner", "4,5,1"} << QByteArray("partner 0xF 0 2\n") << PartnerFrame
+            << QByteArray(
+                   "@\x0f\x02"
+                   "000*");
     }
     void consoleCommands()
     {
@@ -147,7 +150,9 @@ private slots:
         QVERIFY2(module_.Stderr().startsWith("voskar-virtual-module: stdin: "), module_.Stderr().constData());
         QVERIFY2(module_.Stderr().contains("ignored"), module_.Stderr().constData());
         QCOMPARE(line.Ask(StatusRequest, 5).toHex(' '), QByteArray::fromHex("010203042a").toHex(' '));
-        QCOMPARE(line.Ask(PartnerFrame, 7).toHex(' '), QByteArray("@\x65\x01" "000*").toHex(' '));
+        QCOMPARE(line.Ask(PartnerFrame, 7).toHex(' '), QByteArray("@\x65\x01"
+                                                                  "000*")
+                                                           .toHex(' '));
         // The commands go on after the junk.
         module_.Type("set DET8\n");
         QVERIFY(module_.WaitForStderrLines(2));
@@ -188,8 +193,7 @@ private slots:
         QTest::addColumn<QByteArray>("words");
         QTest::newRow("point 3 diverging")
             << QByteArray::fromHex("4054020201012a") << QByteArray("přestavník 3: odbočka");
-        QTest::newRow("point 1 straight")
-            << QByteArray::fromHex("4054000101012a") << QByteArray("přestavník 1: rovně");
+        QTest::newRow("point 1 straight") << QByteArray::fromHex("4054000101012a") << QByteArray("přestavník 1: rovně");
         QTest::newRow("point 8, no position")
             << QByteArray::fromHex("4054070001012a") << QByteArray("přestavník 8: bez polohy");
         QTest::newRow("relays R1 R16") << QByteArray::fromHex("4045018001012a") << QByteArray("relé: R1 R16");

@@ -6,8 +6,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "config_file.h"
 #include "overview.h"
@@ -116,8 +116,8 @@ void FileCommandsTest::loadReplacesTheImageAndRefreshesTheGrid()
 
     QCOMPARE(app.Chooser.OpenAsked, 1);
     QVERIFY(app.Presenter.Shown.empty());
-    QVERIFY(std::equal(other.ModuleImage.begin(), other.ModuleImage.begin() + ConfigSize,
-                       app.Config.ModuleImage.begin()));
+    QVERIFY(
+        std::equal(other.ModuleImage.begin(), other.ModuleImage.begin() + ConfigSize, app.Config.ModuleImage.begin()));
     QCOMPARE(Cell(app, 6, 1), QStringLiteral("TL 4"));
     QCOMPARE(Cell(app, 6, 18), QStringLiteral("C :2"));
     QCOMPARE(Cell(app, 1, 1), QStringLiteral("TL??"));  // the old route 2 is gone

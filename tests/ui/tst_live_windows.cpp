@@ -142,17 +142,17 @@ void LiveWindowsTest::setButtonSendsItsCommandOnce_data()
     const auto sent = [](const char* bytes) { return QByteArray(bytes, 7); };
     QTest::newRow("point 1 rovně") << "Button1" << 1 << 0 << none << 1 << -1 << sent("\x40\x54\x00\x01\x01\x01\x2A");
     QTest::newRow("point 8 odbočka") << "Button1" << 8 << 1 << none << 1 << -1 << sent("\x40\x54\x07\x02\x01\x01\x2A");
-    QTest::newRow("point, no position")
-        << "Button1" << 4 << -1 << none << 1 << -1 << sent("\x40\x54\x03\x00\x01\x01\x2A");
-    QTest::newRow("relays R1 and R16")
-        << "Button2" << 1 << -1 << QList<int>{1, 16} << 1 << -1 << sent("\x40\x45\x01\x80\x01\x01\x2A");
+    QTest::newRow("point, no position") << "Button1" << 4 << -1 << none << 1 << -1
+                                        << sent("\x40\x54\x03\x00\x01\x01\x2A");
+    QTest::newRow("relays R1 and R16") << "Button2" << 1 << -1 << QList<int>{1, 16} << 1 << -1
+                                       << sent("\x40\x45\x01\x80\x01\x01\x2A");
     QTest::newRow("relays R6, R9 and R14")
         << "Button2" << 1 << -1 << QList<int>{6, 9, 14} << 1 << -1 << sent("\x40\x45\x20\x21\x01\x01\x2A");
     QTest::newRow("no relay") << "Button2" << 1 << -1 << none << 1 << -1 << sent("\x40\x45\x00\x00\x01\x01\x2A");
-    QTest::newRow("signal 15 aspect 8")
-        << "Button4" << 1 << -1 << none << 15 << 8 << sent("\x40\x4E\x0F\x08\x01\x01\x2A");
-    QTest::newRow("signal, no aspect")
-        << "Button4" << 1 << -1 << none << 3 << -1 << sent("\x40\x4E\x03\xFF\x01\x01\x2A");
+    QTest::newRow("signal 15 aspect 8") << "Button4" << 1 << -1 << none << 15 << 8
+                                        << sent("\x40\x4E\x0F\x08\x01\x01\x2A");
+    QTest::newRow("signal, no aspect") << "Button4" << 1 << -1 << none << 3 << -1
+                                       << sent("\x40\x4E\x03\xFF\x01\x01\x2A");
 }
 
 void LiveWindowsTest::setButtonSendsItsCommandOnce()
@@ -205,7 +205,7 @@ void LiveWindowsTest::busyEngineTakesNoCommand()
     app.Engine().Tick();
 
     QCOMPARE(app.Line.Written, std::vector<Bytes>{Of(CapacityRequest())});  // the read's own only
-    QCOMPARE(app.Live.PendingCommand, Of(RelayCommand(0x04, 0x00)));  // kept until the next Set
+    QCOMPARE(app.Live.PendingCommand, Of(RelayCommand(0x04, 0x00)));        // kept until the next Set
     form.hide();
 }
 
@@ -501,7 +501,7 @@ void LiveWindowsTest::nextFrameAnswersTheModulesRequests()
     };
     const QList<Step> steps{
         {QByteArray("\x00\x21\x0E\x00\x00\x00*", 7), 0x09, "1", "2", "2", "1"},
-        {QByteArray("\x00\xF0\x01\x00\x00\x00*", 7), 0x0C, "0", "15", "1", "2"},  // request B only
+        {QByteArray("\x00\xF0\x01\x00\x00\x00*", 7), 0x0C, "0", "15", "1", "2"},   // request B only
         {QByteArray("\x00\xFF\x03\x00\x00\x00*", 7), 0x0F, "15", "15", "3", "3"},  // both the same
     };
     form.Timer1Timer();

@@ -107,8 +107,8 @@ void MainWindowTest::startUpReadsTheSettings_data()
     QTest::newRow("no file") << QString() << 1 << "/dev/ttyS0" << false;
     QTest::newRow("COMserial 25, beyond the dialog") << "[Options]\nCOMserial=25\n" << 25 << "/dev/ttyS24" << false;
     QTest::newRow("Developer 1") << "[Options]\nCOMserial=2\nDeveloper=1\n" << 2 << "/dev/ttyS1" << true;
-    QTest::newRow("device named in Ports")
-        << "[Options]\nCOMserial=2\n[Ports]\nCOM2=/dev/ttyUSB0\n" << 2 << "/dev/ttyUSB0" << false;
+    QTest::newRow("device named in Ports") << "[Options]\nCOMserial=2\n[Ports]\nCOM2=/dev/ttyUSB0\n"
+                                           << 2 << "/dev/ttyUSB0" << false;
 }
 
 void MainWindowTest::startUpReadsTheSettings()
@@ -205,8 +205,8 @@ void MainWindowTest::gridShowsTheHeaderAndSixtyFourEmptyRoutes()
 
     QCOMPARE(model->rowCount(), 64);
     QCOMPARE(model->columnCount(), 19);
-    const QStringList header{"poř.",  "OD",    "KAM",         "Vy1",       "Vy2",   "Vy3",     "Vy4",
-                             "Vy5",   "Vy6",   "Vy7",         "Vy8",       "Nav 2", "Nav 1",   "NavLN",
+    const QStringList header{"poř.",        "OD",        "KAM",   "Vy1",     "Vy2",    "Vy3",   "Vy4",
+                             "Vy5",         "Vy6",       "Vy7",   "Vy8",     "Nav 2",  "Nav 1", "NavLN",
                              "relé[1..16]", "det. obs.", "snNAV", "snCESTA", "typ:kol"};
     const QFontMetrics metrics(table->horizontalHeader()->font());
     for (int column = 0; column < 19; ++column) {
@@ -221,8 +221,9 @@ void MainWindowTest::gridShowsTheHeaderAndSixtyFourEmptyRoutes()
     QCOMPARE(table->rowHeight(0), 19);
     QCOMPARE(table->rowHeight(63), 19);
 
-    const QStringList empty{"TL??", "TL??", "-", "-", "-", "-", "-", "-", "-", "-", "--", "--", "STUJ",
-                            "******** ********", "--  ", "--", "--", ":0"};
+    const QStringList empty{"TL??", "TL??", "-",  "-",  "-",  "-",    "-",
+                            "-",    "-",    "-",  "--", "--", "STUJ", "******** ********",
+                            "--  ", "--",   "--", ":0"};
     QCOMPARE(RowTexts(table, 0), QStringList{"1"} + empty);
     QCOMPARE(RowTexts(table, 63), QStringList{"64"} + empty);
 }
@@ -257,9 +258,9 @@ void MainWindowTest::refreshShowsTheRoutesAndKeepsTheSelection()
     route.EntryDirection = true;
     app.Form().RefreshRouteTable();
 
-    QCOMPARE(RowTexts(table, 4), (QStringList{"5", "TL 3", "TL 15", "R", "O", "-", "-", "R", "-", "-", "O",
-                                              "N4:volno/O", "N12:přivol", "L:N1", "1*1***** 1*******", "ANO ",
-                                              "R:s2", "/L:s1", "C P:3<"}));
+    QCOMPARE(RowTexts(table, 4),
+             (QStringList{"5", "TL 3", "TL 15", "R", "O", "-", "-", "R", "-", "-", "O", "N4:volno/O", "N12:přivol",
+                          "L:N1", "1*1***** 1*******", "ANO ", "R:s2", "/L:s1", "C P:3<"}));
     QCOMPARE(RowTexts(table, 3), emptyRow4);
     QCOMPARE(app.Form().SelectedRoute(), 5);
     // A cell too long for its column shows in full as a tooltip.
@@ -416,13 +417,12 @@ void MainWindowTest::portDialog_data()
     QTest::addColumn<QStringList>("lineLog");  // what the line saw after start-up
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("OK, the port opens") << 1 << 4 << "OK" << true << 4
-                                        << QStringList{"close", "open /dev/ttyS3"} << QString();
-    QTest::newRow("OK, the port fails") << 1 << 4 << "OK" << false << 4
-                                        << QStringList{"close", "open /dev/ttyS3"}
+    QTest::newRow("OK, the port opens") << 1 << 4 << "OK" << true << 4 << QStringList{"close", "open /dev/ttyS3"}
+                                        << QString();
+    QTest::newRow("OK, the port fails") << 1 << 4 << "OK" << false << 4 << QStringList{"close", "open /dev/ttyS3"}
                                         << QStringLiteral("Chyba otevření  COM4  (/dev/ttyS3: Permission denied)");
-    QTest::newRow("OK on the same number reopens it") << 2 << 2 << "OK" << true << 2
-                                                      << QStringList{"close", "open /dev/ttyS1"} << QString();
+    QTest::newRow("OK on the same number reopens it")
+        << 2 << 2 << "OK" << true << 2 << QStringList{"close", "open /dev/ttyS1"} << QString();
     QTest::newRow("Cancel") << 2 << 7 << "Cancel" << true << 2 << QStringList{} << QString();
     QTest::newRow("Escape") << 2 << 7 << "Escape" << true << 2 << QStringList{} << QString();
 }
@@ -633,9 +633,13 @@ void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
     app.Start();
     // Created once, in the written order, each a child of the main window, so that no dialog
     // can end up behind it or hide it.
-    const QStringList captions{"Uložení dat do modulu", "Konfigurace přestavníků a funkce",
-                               "Test a manuální řízení periferií", "Konfigurace traťové cesty", "COM port",
-                               "Kopie definice cesty", "Simulace VOSKAR č.2"};
+    const QStringList captions{"Uložení dat do modulu",
+                               "Konfigurace přestavníků a funkce",
+                               "Test a manuální řízení periferií",
+                               "Konfigurace traťové cesty",
+                               "COM port",
+                               "Kopie definice cesty",
+                               "Simulace VOSKAR č.2"};
     QStringList created;
     for (QObject* child : app.Form().children()) {
         if (auto* dialog = qobject_cast<QDialog*>(child)) {

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -205,7 +205,8 @@ void ModuleFlowsTest::verifyNamesTheDifferences()
     QCOMPARE(lines[0], QStringLiteral("V modulu → v datech programu:"));
     QVERIFY2(lines.contains(QStringLiteral("SwitchDelay: 6 → 22")), qPrintable(shown.Detail));
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^cesta 5: OD "))).size() == 1, qPrintable(shown.Detail));
-    QVERIFY2(lines.filter(QStringLiteral("cesta")).size() == 2, qPrintable(shown.Detail));  // the named one, the raw one
+    QVERIFY2(lines.filter(QStringLiteral("cesta")).size() == 2,
+             qPrintable(shown.Detail));  // the named one, the raw one
     const auto hex = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
     QCOMPARE(lines.mid(lines.size() - 3),
              (QStringList{QStringLiteral("Adresa: bajt v modulu, bajt v datech programu (hexadecimálně)"),
@@ -238,25 +239,31 @@ void ModuleFlowsTest::statusLineFollowsEachFlow()
         QString running;  // the start of the text while the flow runs; empty: not looked at
         QRegularExpression ended;
     } flows[] = {
-        {"Test comm", [this] { app_->Control<QPushButton>("BTtest1")->click(); }, {},
+        {"Test comm",
+         [this] { app_->Control<QPushButton>("BTtest1")->click(); },
+         {},
          QRegularExpression(QStringLiteral("^Modul odpověděl$"))},
         {"read", [this] { app_->Menu<QAction>("ReadData1")->trigger(); }, QStringLiteral("Čtení z modulu: "),
          QRegularExpression(QStringLiteral("^Načteno 289 bajtů za \\d+,\\d s$"))},
         {"verify", [this] { app_->Menu<QAction>("VerifData1")->trigger(); }, QStringLiteral("Verifikace: "),
          QRegularExpression(QStringLiteral("^Verifikace: shodná, 289 bajtů za \\d+,\\d s$"))},
-        {"store of route 3", [this] { Store(2); }, {},
+        {"store of route 3",
+         [this] { Store(2); },
+         {},
          QRegularExpression(QStringLiteral("^Uloženo 12 bajtů za \\d+,\\d s$"))},
     };
     app_->Form().SelectRoute(3);
     for (const auto& flow : flows) {
         flow.start();
         if (!flow.running.isEmpty()) {
-            QTRY_VERIFY2(StatusText().startsWith(flow.running) && StatusText().contains(QStringLiteral(" %, uplynulo ")),
-                         qPrintable(StatusText()));
+            QTRY_VERIFY2(
+                StatusText().startsWith(flow.running) && StatusText().contains(QStringLiteral(" %, uplynulo ")),
+                qPrintable(StatusText()));
             QVERIFY(!app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->isHidden());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
-        QTRY_VERIFY2(flow.ended.match(StatusText()).hasMatch(), qPrintable(flow.name + QStringLiteral(": ") + StatusText()));
+        QTRY_VERIFY2(flow.ended.match(StatusText()).hasMatch(),
+                     qPrintable(flow.name + QStringLiteral(": ") + StatusText()));
         QVERIFY(app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->isHidden());
     }
     app_->Presenter.Shown.clear();
@@ -372,7 +379,8 @@ void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()
     const QString link = dir_.filePath(QStringLiteral("voskar-tty"));
     const auto startModule = [&](QProcess& module) {
         module.setProgram(QStringLiteral(VOSKAR_VIRTUAL_MODULE));
-        module.setArguments({QStringLiteral("--link"), link, QStringLiteral("--capacity"), QString::number(ModuleCapacity)});
+        module.setArguments(
+            {QStringLiteral("--link"), link, QStringLiteral("--capacity"), QString::number(ModuleCapacity)});
         module.start();
         QVERIFY(module.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(module.canReadLine(), 5000);

@@ -173,8 +173,7 @@ void PeripheralDialogTest::indicatorMasksFollowTheBoxesOfTheSelectedRelay()
     QVERIFY(!f.checked("CBsn1") && !f.checked("CBdet2"));
 
     QVERIFY(f.ok());
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 16, 31),
-             QStringLiteral("11 22 33 44 02 00 00 80 00 00 00 00 00 00 00 00"));
+    QCOMPARE(Hex(f.app.Config.ModuleImage, 16, 31), QStringLiteral("11 22 33 44 02 00 00 80 00 00 00 00 00 00 00 00"));
 }
 
 void PeripheralDialogTest::relayRoleEnablesItsFields_data()
@@ -300,8 +299,8 @@ void PeripheralDialogTest::valuesNoControlCanShow()
     // Machine types 4..15 with pulse 0, R16 with signal 0 and sensor 16, R15 with sensor 10,
     // both roles 3 with the odd relay delay 7, the upper option bits set.
     ImageBytes image = Patterned();
-    const std::pair<int, std::uint8_t> odd[] = {{1, 0xF0}, {2, 0x9C}, {3, 0xF7}, {4, 0xF5}, {5, 0x3F},
-                                                {6, 0x0A}, {7, 0x04}, {8, 0xFF}};
+    const std::pair<int, std::uint8_t> odd[] = {{1, 0xF0}, {2, 0x9C}, {3, 0xF7}, {4, 0xF5},
+                                                {5, 0x3F}, {6, 0x0A}, {7, 0x04}, {8, 0xFF}};
     for (const auto& [address, value] : odd) {
         image[static_cast<std::size_t>(address)] = value;
     }
@@ -374,22 +373,38 @@ void PeripheralDialogTest::badInputComesBackIntoRange_data()
     QTest::addColumn<int>("address");
     QTest::addColumn<int>("byte");
     // Machine 1 has the variable pulse and both relays are BG switches, so every field is open.
-    QTest::newRow("pulse above") << "SEpulsVar1" << "99" << 15 << 6 << 0xF1;
-    QTest::newRow("pulse 0") << "SEpulsVar1" << "0" << 1 << 6 << 0x11;
-    QTest::newRow("pulse text") << "SEpulsVar1" << "abc" << 1 << 6 << 0x11;
-    QTest::newRow("pause above") << "SEdelayVYH" << "99" << 25 << 5 << 0x0F;
-    QTest::newRow("pause negative") << "SEdelayVYH" << "-4" << 0 << 5 << 0x00;
-    QTest::newRow("pause text") << "SEdelayVYH" << "x1" << 0 << 5 << 0x00;
-    QTest::newRow("relay delay above") << "SEdelay" << "6" << 5 << 3 << 0xAA;
-    QTest::newRow("relay delay empty") << "SEdelay" << "" << 0 << 3 << 0xA0;
-    QTest::newRow("R15 signal above") << "SEnavestR14" << "16" << 15 << 2 << 0x0F;
-    QTest::newRow("R15 signal text") << "SEnavestR14" << "ab" << 1 << 2 << 0x01;
-    QTest::newRow("R15 sensor above") << "SEsenzorR14" << "9" << 8 << 2 << 0x71;
-    QTest::newRow("R15 sensor 0") << "SEsenzorR14" << "0" << 1 << 2 << 0x01;
-    QTest::newRow("R16 signal negative") << "SEnavestR15" << "-1" << 1 << 1 << 0x01;
-    QTest::newRow("R16 signal exponent") << "SEnavestR15" << "1e3" << 1 << 1 << 0x01;
-    QTest::newRow("R16 sensor above") << "SEsenzorR15" << "12" << 8 << 1 << 0x71;
-    QTest::newRow("R16 sensor text") << "SEsenzorR15" << "?" << 1 << 1 << 0x01;
+    QTest::newRow("pulse above") << "SEpulsVar1"
+                                 << "99" << 15 << 6 << 0xF1;
+    QTest::newRow("pulse 0") << "SEpulsVar1"
+                             << "0" << 1 << 6 << 0x11;
+    QTest::newRow("pulse text") << "SEpulsVar1"
+                                << "abc" << 1 << 6 << 0x11;
+    QTest::newRow("pause above") << "SEdelayVYH"
+                                 << "99" << 25 << 5 << 0x0F;
+    QTest::newRow("pause negative") << "SEdelayVYH"
+                                    << "-4" << 0 << 5 << 0x00;
+    QTest::newRow("pause text") << "SEdelayVYH"
+                                << "x1" << 0 << 5 << 0x00;
+    QTest::newRow("relay delay above") << "SEdelay"
+                                       << "6" << 5 << 3 << 0xAA;
+    QTest::newRow("relay delay empty") << "SEdelay"
+                                       << "" << 0 << 3 << 0xA0;
+    QTest::newRow("R15 signal above") << "SEnavestR14"
+                                      << "16" << 15 << 2 << 0x0F;
+    QTest::newRow("R15 signal text") << "SEnavestR14"
+                                     << "ab" << 1 << 2 << 0x01;
+    QTest::newRow("R15 sensor above") << "SEsenzorR14"
+                                      << "9" << 8 << 2 << 0x71;
+    QTest::newRow("R15 sensor 0") << "SEsenzorR14"
+                                  << "0" << 1 << 2 << 0x01;
+    QTest::newRow("R16 signal negative") << "SEnavestR15"
+                                         << "-1" << 1 << 1 << 0x01;
+    QTest::newRow("R16 signal exponent") << "SEnavestR15"
+                                         << "1e3" << 1 << 1 << 0x01;
+    QTest::newRow("R16 sensor above") << "SEsenzorR15"
+                                      << "12" << 8 << 1 << 0x71;
+    QTest::newRow("R16 sensor text") << "SEsenzorR15"
+                                     << "?" << 1 << 1 << 0x01;
 }
 
 void PeripheralDialogTest::badInputComesBackIntoRange()
@@ -422,13 +437,20 @@ void PeripheralDialogTest::selectorsIgnoreANumberBeingTyped_data()
     QTest::addColumn<int>("settled");
     QTest::addColumn<QString>("shownAfter");  // a button checked once the number settles
     // No prefix of the typed text is a valid number: "12" would show machine 1 on its way.
-    QTest::newRow("machine 9") << "SEdit1" << "9" << 8 << "RGtyp1Item1";
-    QTest::newRow("machine negative") << "SEdit1" << "-4" << 1 << "RGtyp1Item3";
-    QTest::newRow("machine 0") << "SEdit1" << "0" << 1 << "RGtyp1Item3";
-    QTest::newRow("machine text") << "SEdit1" << "x" << 1 << "RGtyp1Item3";
-    QTest::newRow("relay 13") << "SEreleIND1" << "13" << 12 << "CBsn8";
-    QTest::newRow("relay 8") << "SEreleIND1" << "8" << 9 << "CBsn2";
-    QTest::newRow("relay empty") << "SEreleIND1" << "" << 9 << "CBsn2";
+    QTest::newRow("machine 9") << "SEdit1"
+                               << "9" << 8 << "RGtyp1Item1";
+    QTest::newRow("machine negative") << "SEdit1"
+                                      << "-4" << 1 << "RGtyp1Item3";
+    QTest::newRow("machine 0") << "SEdit1"
+                               << "0" << 1 << "RGtyp1Item3";
+    QTest::newRow("machine text") << "SEdit1"
+                                  << "x" << 1 << "RGtyp1Item3";
+    QTest::newRow("relay 13") << "SEreleIND1"
+                              << "13" << 12 << "CBsn8";
+    QTest::newRow("relay 8") << "SEreleIND1"
+                             << "8" << 9 << "CBsn2";
+    QTest::newRow("relay empty") << "SEreleIND1"
+                                 << "" << 9 << "CBsn2";
 }
 
 void PeripheralDialogTest::selectorsIgnoreANumberBeingTyped()
@@ -514,7 +536,8 @@ void PeripheralDialogTest::acceptedOkMarksTheConfigurationUnsaved()
 
     QVERIFY(shown);
     // LBsoubor1 lives in the status bar, outside the central widget.
-    QCOMPARE(app.Form().findChild<QLabel*>(QStringLiteral("LBsoubor1"))->text().endsWith(QStringLiteral("neuloženo")), unsaved);
+    QCOMPARE(app.Form().findChild<QLabel*>(QStringLiteral("LBsoubor1"))->text().endsWith(QStringLiteral("neuloženo")),
+             unsaved);
     QCOMPARE(app.Config.ModuleImage[2], unsaved ? 0x01 : 0x00);
 }
 

@@ -13,11 +13,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "../port/virtual_module_process.h"
 #include "DLGsetComm1.h"
 #include "port_list.h"
 #include "qt_serial_line.h"
 #include "ui_test_support.h"
-#include "../port/virtual_module_process.h"
 
 using namespace voskar;
 using namespace voskar::test;
@@ -47,12 +47,13 @@ QList<PortEntry> SampleDevices()
     busy.Description = "USB Serial";
     PortEntry denied = Entry("/dev/ttyACM0", "usb-Arduino_Uno_7563-if00", PortAccess::Denied, "Permission denied");
     denied.MissingGroup = "dialout";
-    PortEntry relogin = Entry("/dev/ttyUSB2", "usb-Prolific_PL2303-if00-port0", PortAccess::Denied, "Permission denied");
+    PortEntry relogin =
+        Entry("/dev/ttyUSB2", "usb-Prolific_PL2303-if00-port0", PortAccess::Denied, "Permission denied");
     relogin.MissingGroup = "dialout";
     relogin.GroupNeedsLogin = true;
     PortEntry gone = Entry("/dev/ttyUSB5", "usb-Gone_Adapter-if00-port0", PortAccess::Missing, "odkaz nikam nevede");
-    PortEntry here = Entry("/dev/ttyUSB3", "usb-Silicon_Labs_CP2102_0001-if00-port0", PortAccess::Busy,
-                           "používá ho tento program");
+    PortEntry here =
+        Entry("/dev/ttyUSB3", "usb-Silicon_Labs_CP2102_0001-if00-port0", PortAccess::Busy, "používá ho tento program");
     here.HeldHere = true;
     PortEntry onBoard = Entry("/dev/ttyS0", {}, PortAccess::Free);
     return {ftdi, busy, denied, relogin, gone, here, onBoard};
@@ -142,14 +143,14 @@ void PortDialogTest::listShowsEachDevice_data()
         << ById + "usb-Prolific_PL2303-if00-port0" + indent + "→ /dev/ttyUSB2" + indent +
                "nepřístupné: Permission denied — skupina dialout platí až po novém přihlášení"
         << false;
-    QTest::newRow("a link to nothing")
-        << 4
-        << ById + "usb-Gone_Adapter-if00-port0" + indent + "→ /dev/ttyUSB5" + indent + "nedostupné: odkaz nikam nevede"
-        << false;
-    QTest::newRow("open in this program")
-        << 5 << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0" + indent + "→ /dev/ttyUSB3" + indent +
-                    "otevřené tímto programem"
-        << true;
+    QTest::newRow("a link to nothing") << 4
+                                       << ById + "usb-Gone_Adapter-if00-port0" + indent + "→ /dev/ttyUSB5" + indent +
+                                              "nedostupné: odkaz nikam nevede"
+                                       << false;
+    QTest::newRow("open in this program") << 5
+                                          << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0" + indent +
+                                                 "→ /dev/ttyUSB3" + indent + "otevřené tímto programem"
+                                          << true;
     QTest::newRow("no stable name") << 6 << "/dev/ttyS0" + indent + "volné" << true;
 }
 
@@ -200,8 +201,8 @@ void PortDialogTest::pickedDeviceIsStoredUnderTheNumberOnOk_data()
     QTest::newRow("double click") << "double click" << 0 << 7 << ftdi;
     QTest::newRow("Enter") << "Enter" << 0 << 3 << ftdi;
     QTest::newRow("no stable name: the device") << "button" << 6 << 2 << QStringLiteral("/dev/ttyS0");
-    QTest::newRow("the port this program holds") << "button" << 5 << 4
-                                                  << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0";
+    QTest::newRow("the port this program holds")
+        << "button" << 5 << 4 << ById + "usb-Silicon_Labs_CP2102_0001-if00-port0";
 }
 
 void PortDialogTest::pickedDeviceIsStoredUnderTheNumberOnOk()

@@ -68,8 +68,18 @@ QStringList ControlNames()
     for (int k = 1; k <= 16; ++k) {
         names << QStringLiteral("CBrele%1").arg(k);
     }
-    names << "SEnav1" << "SEnav2" << "CBox1navest" << "CBox2navest" << "CBopakNav1" << "CBopakNav2"
-          << "CBox1navestREM" << "CheBsnNVena" << "CBsenzNV" << "CheBsnCESena" << "CBsenzCES" << "CBsnPOSUNena";
+    names << "SEnav1"
+          << "SEnav2"
+          << "CBox1navest"
+          << "CBox2navest"
+          << "CBopakNav1"
+          << "CBopakNav2"
+          << "CBox1navestREM"
+          << "CheBsnNVena"
+          << "CBsenzNV"
+          << "CheBsnCESena"
+          << "CBsenzCES"
+          << "CBsnPOSUNena";
     return names;
 }
 
@@ -115,7 +125,10 @@ QStringList AllShown(QWidget* dialog)
     return shown;
 }
 
-QTabWidget* Tabs(QWidget* dialog) { return Child<QTabWidget>(dialog, QStringLiteral("PageC1")); }
+QTabWidget* Tabs(QWidget* dialog)
+{
+    return Child<QTabWidget>(dialog, QStringLiteral("PageC1"));
+}
 
 // The dialog shown without a modal loop of its own, as the tests of the dialog alone use it.
 TCestaForm1& ShowDialog(TestApp& app, const TRouteDef& route, int relay15Role = RouteRelay,
@@ -226,7 +239,10 @@ void StartWithRoutes(TestApp& app)
     app.Form().SelectRoute(5);
 }
 
-QString StatusText(TestApp& app) { return app.Form().findChild<QLabel*>(QStringLiteral("LBsoubor1"))->text(); }
+QString StatusText(TestApp& app)
+{
+    return app.Form().findChild<QLabel*>(QStringLiteral("LBsoubor1"))->text();
+}
 
 }  // namespace
 
@@ -298,9 +314,11 @@ void RouteEditorsTest::dialogHasEveryControlNamedAndReachable()
             QVERIFY2(control->focusPolicy() & Qt::TabFocus, qPrintable(name));
         }
     }
-    const QList<std::pair<QString, QString>> hints{
-        {"SEtlac1", "Číslo 1. tlačítka, 0=cesta neaktivní"}, {"SEtlac2", "Číslo 2. tlačítka, 0=cesta neaktivní"},
-        {"SEkolej", "Číslo koleje"}, {"SEnav1", "Vyberte návěst, 0=žádná"}, {"SEnav2", "Vyberte návěst, 0=žádná"}};
+    const QList<std::pair<QString, QString>> hints{{"SEtlac1", "Číslo 1. tlačítka, 0=cesta neaktivní"},
+                                                   {"SEtlac2", "Číslo 2. tlačítka, 0=cesta neaktivní"},
+                                                   {"SEkolej", "Číslo koleje"},
+                                                   {"SEnav1", "Vyberte návěst, 0=žádná"},
+                                                   {"SEnav2", "Vyberte návěst, 0=žádná"}};
     for (const auto& [name, hint] : hints) {
         QCOMPARE(Child(&dialog, name)->toolTip(), hint);
         QCOMPARE(Child<QSpinBox>(&dialog, name)->minimum(), 0);
@@ -351,15 +369,37 @@ void RouteEditorsTest::loadingShowsEveryFieldAndOkWritesItBack_data()
     QTest::addColumn<QStringList>("shown");  // name=shown, for the controls this route sets
 
     QTest::newRow("full route") << FullRoute()
-                                << QStringList{"SEtlac1=14", "SEtlac2=3", "SEkolej=7", "CBvjezd=[x]",
-                                               "RGvyh1=item 0", "RGvyh2=item 1", "RGvyh3=item 2", "RGvyh8=item 1",
-                                               "CBdet1=[ ]", "CBdet2=[x]", "CBdetR1=[x]", "CBdetR2=[ ]",
-                                               "CBdetR8=[x]", "CBrele1=[x]", "CBrele2=[ ]", "CBrele9=[x]",
-                                               "CBrele15=[x]", "CBrele16=[x]", "ChBcestaENA=[x]", "ChBposunENA=[x]",
-                                               "CBox1navestREM=14 \"Rem:N15\"", "SEnav1=15", "SEnav2=2",
-                                               "CBox1navest=2 \"VOLNO\"", "CBox2navest=1 \"přivolávací n.\"",
-                                               "CBopakNav1=[x]", "CBopakNav2=[x]", "CheBsnNVena=[x]",
-                                               "CheBsnCESena=[x]", "CBsnPOSUNena=[x]", "CBsenzNV=31 \"Rem:DET8\"",
+                                << QStringList{"SEtlac1=14",
+                                               "SEtlac2=3",
+                                               "SEkolej=7",
+                                               "CBvjezd=[x]",
+                                               "RGvyh1=item 0",
+                                               "RGvyh2=item 1",
+                                               "RGvyh3=item 2",
+                                               "RGvyh8=item 1",
+                                               "CBdet1=[ ]",
+                                               "CBdet2=[x]",
+                                               "CBdetR1=[x]",
+                                               "CBdetR2=[ ]",
+                                               "CBdetR8=[x]",
+                                               "CBrele1=[x]",
+                                               "CBrele2=[ ]",
+                                               "CBrele9=[x]",
+                                               "CBrele15=[x]",
+                                               "CBrele16=[x]",
+                                               "ChBcestaENA=[x]",
+                                               "ChBposunENA=[x]",
+                                               "CBox1navestREM=14 \"Rem:N15\"",
+                                               "SEnav1=15",
+                                               "SEnav2=2",
+                                               "CBox1navest=2 \"VOLNO\"",
+                                               "CBox2navest=1 \"přivolávací n.\"",
+                                               "CBopakNav1=[x]",
+                                               "CBopakNav2=[x]",
+                                               "CheBsnNVena=[x]",
+                                               "CheBsnCESena=[x]",
+                                               "CBsnPOSUNena=[x]",
+                                               "CBsenzNV=31 \"Rem:DET8\"",
                                                "CBsenzCES=17 \"/SN2\""};
     // Disabled controls keep their values, and OK writes them back.
     TRouteDef idle = FullRoute();
@@ -371,11 +411,17 @@ void RouteEditorsTest::loadingShowsEveryFieldAndOkWritesItBack_data()
     idle.Signal2Code = 0;
     idle.Track = 1;
     idle.EntryDirection = false;
-    QTest::newRow("dependent values behind cleared flags")
-        << idle
-        << QStringList{"CBvjezd=[ ]", "CheBsnNVena=[ ]", "CBsenzNV=9 \"Rem:SN2\" off", "CheBsnCESena=[ ]",
-                       "CBsenzCES=17 \"/SN2\" off", "CBsnPOSUNena=[x] off", "SEnav2=0", "CBox2navest=-1 \"\" off",
-                       "CBopakNav2=[x] off", "CBox1navestREM=16 \"N2\""};
+    QTest::newRow("dependent values behind cleared flags") << idle
+                                                           << QStringList{"CBvjezd=[ ]",
+                                                                          "CheBsnNVena=[ ]",
+                                                                          "CBsenzNV=9 \"Rem:SN2\" off",
+                                                                          "CheBsnCESena=[ ]",
+                                                                          "CBsenzCES=17 \"/SN2\" off",
+                                                                          "CBsnPOSUNena=[x] off",
+                                                                          "SEnav2=0",
+                                                                          "CBox2navest=-1 \"\" off",
+                                                                          "CBopakNav2=[x] off",
+                                                                          "CBox1navestREM=16 \"N2\""};
 }
 
 void RouteEditorsTest::loadingShowsEveryFieldAndOkWritesItBack()
@@ -414,20 +460,19 @@ void RouteEditorsTest::enablingRules_data()
                                  << QStringList{"1 \"přivolávací n.\" off", "[ ] off"}.join('|');
     QTest::newRow("SEnav2 to 0 and 1") << "SEnav2" << QList<int>{0, 1} << QStringList{"CBox2navest", "CBopakNav2"}
                                        << QStringList{"1 \"přivolávací n.\"", "[ ]"}.join('|');
-    QTest::newRow("SEkolej to 0 keeps the mark") << "SEkolej" << QList<int>{0} << QStringList{"CBvjezd"}
-                                                 << QStringLiteral("[x] off");
+    QTest::newRow("SEkolej to 0 keeps the mark")
+        << "SEkolej" << QList<int>{0} << QStringList{"CBvjezd"} << QStringLiteral("[x] off");
     QTest::newRow("SEkolej to 0 and 6") << "SEkolej" << QList<int>{0, 6} << QStringList{"CBvjezd"}
                                         << QStringLiteral("[x]");
     QTest::newRow("CheBsnNVena off") << "CheBsnNVena" << QList<int>{0} << QStringList{"CBsenzNV"}
                                      << QStringLiteral("3 \"SN4\" off");
-    QTest::newRow("CheBsnNVena off and on") << "CheBsnNVena" << QList<int>{0, 1} << QStringList{"CBsenzNV"}
-                                            << QStringLiteral("3 \"SN4\"");
-    QTest::newRow("CheBsnCESena off") << "CheBsnCESena" << QList<int>{0}
-                                      << QStringList{"CBsenzCES", "CBsnPOSUNena"}
+    QTest::newRow("CheBsnNVena off and on")
+        << "CheBsnNVena" << QList<int>{0, 1} << QStringList{"CBsenzNV"} << QStringLiteral("3 \"SN4\"");
+    QTest::newRow("CheBsnCESena off") << "CheBsnCESena" << QList<int>{0} << QStringList{"CBsenzCES", "CBsnPOSUNena"}
                                       << QStringList{"20 \"/SN5\" off", "[ ] off"}.join('|');
-    QTest::newRow("CheBsnCESena off and on") << "CheBsnCESena" << QList<int>{0, 1}
-                                             << QStringList{"CBsenzCES", "CBsnPOSUNena"}
-                                             << QStringList{"20 \"/SN5\"", "[ ]"}.join('|');
+    QTest::newRow("CheBsnCESena off and on")
+        << "CheBsnCESena" << QList<int>{0, 1} << QStringList{"CBsenzCES", "CBsnPOSUNena"}
+        << QStringList{"20 \"/SN5\"", "[ ]"}.join('|');
 }
 
 void RouteEditorsTest::enablingRules()
@@ -504,17 +549,20 @@ void RouteEditorsTest::unusualValuesShowAndWriteBack_data()
     r.Track = 0;
     r.EntryDirection = true;
     w.Track = 0;
-    QTest::newRow("track 0 with entry") << r << "CBvjezd" << "[ ] off" << w;
+    QTest::newRow("track 0 with entry") << r << "CBvjezd"
+                                        << "[ ] off" << w;
 
     r = w = valid;
     r.NextSignal = -1;
     w.NextSignal = -1;
-    QTest::newRow("next signal -1") << r << "CBox1navestREM" << "-1 \"\"" << w;
+    QTest::newRow("next signal -1") << r << "CBox1navestREM"
+                                    << "-1 \"\"" << w;
 
     r = w = valid;
     r.SwitchPos = {3, 0, 0, 0, 0, 0, 0, 3};
     w.SwitchPos = {2, 0, 0, 0, 0, 0, 0, 2};
-    QTest::newRow("point position 3") << r << "RGvyh1" << "item 2" << w;
+    QTest::newRow("point position 3") << r << "RGvyh1"
+                                      << "item 2" << w;
 
     r = w = valid;
     r.Signal1 = 0;
@@ -522,18 +570,21 @@ void RouteEditorsTest::unusualValuesShowAndWriteBack_data()
     r.Signal1Code = 3;
     w.Signal1 = w.Signal2 = w.Signal1Code = 0;
     w.Signal2Code = 0;
-    QTest::newRow("signal 1 of 0 hides its code") << r << "CBox1navest" << "-1 \"\" off" << w;
+    QTest::newRow("signal 1 of 0 hides its code") << r << "CBox1navest"
+                                                  << "-1 \"\" off" << w;
 
     r = w = valid;
     r.SignalCancelSensor = 32;
     w.SignalCancelSensor = -1;
-    QTest::newRow("sensor beyond the list") << r << "CBsenzNV" << "-1 \"\"" << w;
+    QTest::newRow("sensor beyond the list") << r << "CBsenzNV"
+                                            << "-1 \"\"" << w;
 
     r = w = valid;
     r.NextSignal = NextSignalAlwaysClear;
     r.Signal1Repeat = true;
     w.NextSignal = NextSignalAlwaysClear;
-    QTest::newRow("repeat behind a fixed aspect") << r << "CBopakNav1" << "[ ]" << w;
+    QTest::newRow("repeat behind a fixed aspect") << r << "CBopakNav1"
+                                                  << "[ ]" << w;
 
     r = w = valid;
     r.Signal1 = 0;
@@ -543,7 +594,8 @@ void RouteEditorsTest::unusualValuesShowAndWriteBack_data()
     w.Signal1 = w.Signal2 = 0;
     w.Signal1Code = w.Signal2Code = 0;
     w.NextSignal = 17;
-    QTest::newRow("repeat without signal 1") << r << "CBopakNav1" << "[ ] off" << w;
+    QTest::newRow("repeat without signal 1") << r << "CBopakNav1"
+                                             << "[ ] off" << w;
 }
 
 void RouteEditorsTest::unusualValuesShowAndWriteBack()
@@ -607,8 +659,8 @@ void RouteEditorsTest::refusalsKeepTheDialogOpen_data()
     const TRouteDef valid = ValidRoute();
     const QString check1 = QStringLiteral("Cesta  není aktivní, neplatný kód tlačítka ODKUD, KAM !!");
     QTest::newRow("1 empty slot, OK") << EmptyRoute << MessageAnswer::Ok << check1 << MessageButtons::OkCancel << 1;
-    QTest::newRow("1 empty slot, Cancel") << EmptyRoute << MessageAnswer::Cancel << check1 << MessageButtons::OkCancel
-                                          << 1;
+    QTest::newRow("1 empty slot, Cancel")
+        << EmptyRoute << MessageAnswer::Cancel << check1 << MessageButtons::OkCancel << 1;
     TRouteDef r = valid;
     r.ButtonFrom = r.ButtonTo = 5;
     QTest::newRow("2 same buttons") << r << MessageAnswer::Ok << "Chybná kombinace tlačítek ODKUD-KAM !!"
@@ -620,9 +672,8 @@ void RouteEditorsTest::refusalsKeepTheDialogOpen_data()
     r = valid;
     r.Signal1 = 3;
     r.NextSignal = 17;
-    QTest::newRow("4 signal 1 is the next") << r << MessageAnswer::Cancel
-                                            << "Duplexní volba navěstidel N1 + nasledné !!" << MessageButtons::Cancel
-                                            << 1;
+    QTest::newRow("4 signal 1 is the next")
+        << r << MessageAnswer::Cancel << "Duplexní volba navěstidel N1 + nasledné !!" << MessageButtons::Cancel << 1;
     r = valid;
     r.TrainEnabled = false;
     r.Signal1 = 0;
@@ -699,17 +750,26 @@ void RouteEditorsTest::spinEditsTakeBadText_data()
     QTest::addColumn<QString>("refusal");  // empty: accepted
 
     const QString check1 = QStringLiteral("Cesta  není aktivní, neplatný kód tlačítka ODKUD, KAM !!");
-    QTest::newRow("SEtlac1 99") << "SEtlac1" << "99" << 14 << QString();
-    QTest::newRow("SEtlac1 -5") << "SEtlac1" << "-5" << 0 << check1;
-    QTest::newRow("SEtlac1 abc") << "SEtlac1" << "abc" << 0 << check1;
-    QTest::newRow("SEtlac2 x") << "SEtlac2" << "x" << 0 << check1;
-    QTest::newRow("SEkolej 12") << "SEkolej" << "12" << 7 << QString();
-    QTest::newRow("SEkolej empty") << "SEkolej" << "" << 0 << QString();
-    QTest::newRow("SEnav1 16") << "SEnav1" << "16" << 15 << QString();
-    QTest::newRow("SEnav1 abc") << "SEnav1" << "abc" << 0
-                                << "Navěst N1 neni definována, nelze definovat pouze N2 !!";
-    QTest::newRow("SEnav2 -1") << "SEnav2" << "-1" << 0 << QString();
-    QTest::newRow("SEnav2 4,5") << "SEnav2" << "4,5" << 0 << QString();
+    QTest::newRow("SEtlac1 99") << "SEtlac1"
+                                << "99" << 14 << QString();
+    QTest::newRow("SEtlac1 -5") << "SEtlac1"
+                                << "-5" << 0 << check1;
+    QTest::newRow("SEtlac1 abc") << "SEtlac1"
+                                 << "abc" << 0 << check1;
+    QTest::newRow("SEtlac2 x") << "SEtlac2"
+                               << "x" << 0 << check1;
+    QTest::newRow("SEkolej 12") << "SEkolej"
+                                << "12" << 7 << QString();
+    QTest::newRow("SEkolej empty") << "SEkolej"
+                                   << "" << 0 << QString();
+    QTest::newRow("SEnav1 16") << "SEnav1"
+                               << "16" << 15 << QString();
+    QTest::newRow("SEnav1 abc") << "SEnav1"
+                                << "abc" << 0 << "Navěst N1 neni definována, nelze definovat pouze N2 !!";
+    QTest::newRow("SEnav2 -1") << "SEnav2"
+                               << "-1" << 0 << QString();
+    QTest::newRow("SEnav2 4,5") << "SEnav2"
+                                << "4,5" << 0 << QString();
 }
 
 void RouteEditorsTest::spinEditsTakeBadText()
@@ -733,8 +793,11 @@ void RouteEditorsTest::spinEditsTakeBadText()
         QVERIFY(app.Presenter.Shown.empty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const TRouteDef& r = dialog.Route();
-        const QMap<QString, int> fields{{"SEtlac1", r.ButtonFrom}, {"SEtlac2", r.ButtonTo}, {"SEkolej", r.Track},
-                                        {"SEnav1", r.Signal1},     {"SEnav2", r.Signal2}};
+        const QMap<QString, int> fields{{"SEtlac1", r.ButtonFrom},
+                                        {"SEtlac2", r.ButtonTo},
+                                        {"SEkolej", r.Track},
+                                        {"SEnav1", r.Signal1},
+                                        {"SEnav2", r.Signal2}};
         QCOMPARE(fields.value(spin), value);
     } else {
         QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
@@ -756,10 +819,14 @@ void RouteEditorsTest::listsTakeFreeText_data()
         QTest::addRow("%s free text", qPrintable(list)) << list << "xyz" << -1;
         QTest::addRow("%s item text with more", qPrintable(list)) << list << "SN1 " << -1;
     }
-    QTest::newRow("CBox1navest other case") << "CBox1navest" << "volno" << 2;
-    QTest::newRow("CBox1navest item typed") << "CBox1navest" << "VOLNO" << 2;
-    QTest::newRow("CBox1navestREM item typed") << "CBox1navestREM" << "N3" << 17;
-    QTest::newRow("CBsenzCES item typed") << "CBsenzCES" << "/Rem:SN8" << 31;
+    QTest::newRow("CBox1navest other case") << "CBox1navest"
+                                            << "volno" << 2;
+    QTest::newRow("CBox1navest item typed") << "CBox1navest"
+                                            << "VOLNO" << 2;
+    QTest::newRow("CBox1navestREM item typed") << "CBox1navestREM"
+                                               << "N3" << 17;
+    QTest::newRow("CBsenzCES item typed") << "CBsenzCES"
+                                          << "/Rem:SN8" << 31;
 }
 
 void RouteEditorsTest::listsTakeFreeText()
@@ -784,8 +851,10 @@ void RouteEditorsTest::listsTakeFreeText()
     QVERIFY(app.Presenter.Shown.empty());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const TRouteDef& r = dialog.Route();
-    const QMap<QString, int> written{{"CBox1navest", r.Signal1Code - 1}, {"CBox2navest", r.Signal2Code - 1},
-                                     {"CBox1navestREM", r.NextSignal},   {"CBsenzNV", r.SignalCancelSensor},
+    const QMap<QString, int> written{{"CBox1navest", r.Signal1Code - 1},
+                                     {"CBox2navest", r.Signal2Code - 1},
+                                     {"CBox1navestREM", r.NextSignal},
+                                     {"CBsenzNV", r.SignalCancelSensor},
                                      {"CBsenzCES", r.RouteCancelSensor}};
     QCOMPARE(written.value(list), item);
     // Nothing else moved.
@@ -932,8 +1001,8 @@ void RouteEditorsTest::packedSlotBeyondTheControlsChangesOnlyItsRoute()
 
     QStringList shown;
     EditSelectedRoute(app, [&](TCestaForm1& dialog) {
-        for (const char* name : {"SEtlac1", "RGvyh1", "RGvyh5", "CBrele15", "CBox1navestREM", "CBox2navest",
-                                 "CBopakNav1", "CBopakNav2"}) {
+        for (const char* name :
+             {"SEtlac1", "RGvyh1", "RGvyh5", "CBrele15", "CBox1navestREM", "CBox2navest", "CBopakNav1", "CBopakNav2"}) {
             shown << Shows(&dialog, QString::fromLatin1(name));
         }
         ClickOk(&dialog);
@@ -1081,8 +1150,9 @@ void RouteEditorsTest::clearAsksFirst()
     if (answer == MessageAnswer::Ok) {
         QVERIFY(app.Config.Routes[1] == EmptyRoute);
         QCOMPARE(SlotInImage(app.Config.ModuleImage, 2), RouteSlot{});
-        const QStringList cleared{"2",  "TL??", "TL??", "-",  "-",  "-",  "-",  "-",    "-",
-                                  "-",  "-",    "--",   "--", "STUJ", "******** ********", "--  ", "--", "--", ":0"};
+        const QStringList cleared{
+            "2",    "TL??", "TL??", "-", "-", "-", "-", "-", "-", "-", "-", "--", "--", "STUJ", "******** ********",
+            "--  ", "--",   "--",   ":0"};
         QCOMPARE(RowTexts(app, 2), cleared);
     } else {
         QVERIFY(app.Config.Routes == before.Routes);
@@ -1135,9 +1205,7 @@ void RouteEditorsTest::statusLineFollowsEditsSavesLoadsAndReads()
     TestApp app;
     StartWithRoutes(app);
     QCOMPARE(StatusText(app), QString());
-    const auto acceptRoute = [&app] {
-        EditSelectedRoute(app, [](TCestaForm1& dialog) { ClickOk(&dialog); });
-    };
+    const auto acceptRoute = [&app] { EditSelectedRoute(app, [](TCestaForm1& dialog) { ClickOk(&dialog); }); };
 
     acceptRoute();
     QCOMPARE(StatusText(app), QStringLiteral("neuloženo"));

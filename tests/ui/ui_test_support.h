@@ -43,7 +43,7 @@ class FakeLine final : public SerialLine {
 public:
     bool OpenSucceeds = true;
     std::string OpenFailure;  // what the system would say when an open fails
-    QStringList Log;  // "open DEVICE", "close"
+    QStringList Log;          // "open DEVICE", "close"
     std::vector<Bytes> Written;
     std::deque<std::uint8_t> Incoming;
 

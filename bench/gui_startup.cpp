@@ -23,10 +23,10 @@
 #include <optional>
 
 #include "app_settings.h"
+#include "bench_program.h"
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
-#include "printing_presenter.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
@@ -121,16 +121,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
 
     // The objects of the program, in the order its main() makes them.
-    voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
-    voskar::ConfigData config;
     voskar::QtSerialLine line;
-    voskar::LiveState live;
-    voskar::EngineEvents events;
-    voskar::TransferEngine engine(config, line, live, events);
-    voskar::bench::PrintingPresenter presenter;
-    voskar::MainFormOptions options;
-    options.Presenter = &presenter;
-    voskar::TMainForm1 mainForm({settings, config, line, live, events, engine}, options);
+    voskar::bench::BenchProgram program(voskar::AppSettings::DefaultFilePath(), line);
+    voskar::TMainForm1& mainForm = program.Form();
+    voskar::ConfigData& config = program.Config;
 
     auto* table = mainForm.findChild<QTableView*>(QStringLiteral("Table1"));
     // A loop of its own: QApplication::quit() would close the window.

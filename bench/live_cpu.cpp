@@ -23,10 +23,10 @@
 #include "DLGmanServis2.h"
 #include "DLGsimulVsk2.h"
 #include "app_settings.h"
+#include "bench_program.h"
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
-#include "printing_presenter.h"
 #include "protocol.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
@@ -128,16 +128,9 @@ int main(int argc, char** argv)
 
     // Throwaway settings, so that the user's own stay untouched.
     QTemporaryDir dir;
-    voskar::AppSettings settings(dir.filePath(QStringLiteral("voskarCFG.ini")));
-    voskar::ConfigData config;
     AnsweringLine line;
-    voskar::LiveState live;
-    voskar::EngineEvents events;
-    voskar::TransferEngine engine(config, line, live, events);
-    voskar::bench::PrintingPresenter presenter;
-    voskar::MainFormOptions options;
-    options.Presenter = &presenter;
-    voskar::TMainForm1 mainForm({settings, config, line, live, events, engine}, options);
+    voskar::bench::BenchProgram program(dir.filePath(QStringLiteral("voskarCFG.ini")), line);
+    voskar::TMainForm1& mainForm = program.Form();
     mainForm.show();
 
     voskar::TManualForm2& manual = mainForm.ManualForm2();

@@ -370,6 +370,15 @@ void TCestaForm1::FormShow()
     CBsenzCESChange();
     SEnav1Change();
     SEnav2Change();
+    // Typing starts in the first field of the tab shown, not on the tab bar.
+    if (QWidget* page = PageC1->currentWidget()) {
+        for (QWidget* child : page->findChildren<QWidget*>()) {
+            if (child->focusPolicy() & Qt::TabFocus && child->isEnabled()) {
+                child->setFocus();
+                break;
+            }
+        }
+    }
 }
 
 void TCestaForm1::ShowForm(const RouteForm& form)

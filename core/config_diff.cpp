@@ -1,6 +1,6 @@
 #include "config_diff.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -125,27 +125,20 @@ std::vector<std::string> DescribeDifferences(const ImageBytes& from, const Image
 
     const std::vector<NamedValue> before = NamedPeripheralValues(from);
     const std::vector<NamedValue> after = NamedPeripheralValues(to);
-    std::vector<std::string> changedNames;
+    std::array<bool, PeripheralBlockSize> shown{};  // bytes whose change a named setting tells
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i].second != after[i].second) {
-            lines.push_back(before[i].first + ": " + before[i].second + Arrow + after[i].second);
-            changedNames.push_back(before[i].first);
+        if (before[i].Value != after[i].Value) {
+            lines.push_back(before[i].Name + ": " + before[i].Value + Arrow + after[i].Value);
+            for (int byte = before[i].FirstByte; byte <= before[i].LastByte; ++byte) {
+                shown[static_cast<std::size_t>(byte)] = true;
+            }
         }
     }
     // A byte whose change no named setting shows (one the tool leaves to the module, or bits the
     // editor does not show, such as an odd relay delay) is told by its address.
-    for (int address = 0; address < PeripheralBlockSize; ++address) {
-        const auto a = static_cast<std::size_t>(address);
-        if (from[a] == to[a]) {
-            continue;
-        }
-        bool shown = false;
-        for (const std::string& name : PeripheralNamesOfByte(address)) {
-            shown = shown || std::find(changedNames.begin(), changedNames.end(), name) != changedNames.end();
-        }
-        if (!shown) {
-            lines.push_back("bajt " + std::to_string(address) + ": " + FormatHex(from[a], 2) + Arrow +
-                            FormatHex(to[a], 2));
+    for (std::size_t a = 0; a < shown.size(); ++a) {
+        if (from[a] != to[a] && !shown[a]) {
+            lines.push_back("bajt " + std::to_string(a) + ": " + FormatHex(from[a], 2) + Arrow + FormatHex(to[a], 2));
         }
     }
 

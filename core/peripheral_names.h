@@ -4,20 +4,20 @@
 // names them ("SwitchPulse3").
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "vsk_var1.h"
 
 namespace voskar {
 
-using NamedValue = std::pair<std::string, std::string>;
+struct NamedValue {
+    std::string Name;
+    std::string Value;
+    int FirstByte = 0;  // the bytes of the block the setting is stored in
+    int LastByte = 0;
+};
 
 // Every setting the peripheral editor shows, decoded, in the editor's order.
 std::vector<NamedValue> NamedPeripheralValues(const ImageBytes& image);
-
-// The names of the settings that byte `address` (0..47) holds a part of; none for the bytes the
-// tool leaves to the module.
-std::vector<std::string> PeripheralNamesOfByte(int address);
 
 }  // namespace voskar

@@ -43,6 +43,15 @@ int ReadInt(const QSettings& settings, QLatin1String key, bool& ok)
     return settings.value(key).toString().toInt(&ok);
 }
 
+// A flag under "Options": any non-zero number sets it; missing or unreadable is off.
+bool ReadFlag(const QString& filePath, QLatin1String key)
+{
+    const QSettings settings(filePath, QSettings::IniFormat);
+    bool ok = false;
+    const int value = ReadInt(settings, key, ok);
+    return ok && value != 0;
+}
+
 }  // namespace
 
 AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {}
@@ -63,10 +72,7 @@ int AppSettings::ReadComPortNumber() const
 
 bool AppSettings::ReadDeveloperMode() const
 {
-    const QSettings settings(filePath_, QSettings::IniFormat);
-    bool ok = false;
-    const int value = ReadInt(settings, QLatin1String(OptionsDeveloperKey), ok);
-    return ok && value != 0;
+    return ReadFlag(filePath_, QLatin1String(OptionsDeveloperKey));
 }
 
 void AppSettings::WriteComPortNumber(int portNumber)
@@ -79,10 +85,7 @@ void AppSettings::WriteComPortNumber(int portNumber)
 
 bool AppSettings::ReadVerifyAfterStore() const
 {
-    const QSettings settings(filePath_, QSettings::IniFormat);
-    bool ok = false;
-    const int value = ReadInt(settings, QLatin1String(OptionsVerifyAfterStoreKey), ok);
-    return ok && value != 0;
+    return ReadFlag(filePath_, QLatin1String(OptionsVerifyAfterStoreKey));
 }
 
 void AppSettings::WriteVerifyAfterStore(bool verify)

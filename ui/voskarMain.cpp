@@ -394,7 +394,8 @@ void TMainForm1::CreateWindows()
 
 bool TMainForm1::OpenPort()
 {
-    const bool opened = line_.Open(settings_.PortDevice(comPortNumber_).toStdString());
+    portDevice_ = settings_.PortDevice(comPortNumber_);
+    const bool opened = line_.Open(portDevice_.toStdString());
     portWasOpen_ = opened;
     portProblem_ = opened ? QString() : QString::fromStdString(line_.OpenError());
     portLost_ = false;
@@ -405,7 +406,7 @@ bool TMainForm1::OpenPort()
 QString TMainForm1::PortOpenFailureText() const
 {
     // The written warning, then which device failed and why, as the command line says it.
-    const QString device = settings_.PortDevice(comPortNumber_);
+    const QString& device = portDevice_;
     return PortOpenWarning(comPortNumber_) + (portProblem_.isEmpty()
                                                   ? QStringLiteral("(%1)").arg(device)
                                                   : QStringLiteral("(%1: %2)").arg(device, portProblem_));
@@ -429,7 +430,7 @@ void TMainForm1::CheckConnection()
 
 void TMainForm1::ShowConnection()
 {
-    const QString device = settings_.PortDevice(comPortNumber_);
+    const QString& device = portDevice_;
     QString text;
     if (line_.IsOpen()) {
         text = QStringLiteral("COM%1: %2").arg(comPortNumber_).arg(device);

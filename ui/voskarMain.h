@@ -185,6 +185,7 @@ private:
     bool verifyAfterStore_ = false;
     bool portWasOpen_ = false;
     bool portLost_ = false;
+    QString portDevice_;   // the device the last open tried, as the settings named it then
     QString portProblem_;  // why the port is not open, for the status line
 
     // The windows this one opens, created once at start-up.

@@ -90,8 +90,8 @@ void PrintOverview(const ConfigData& config, std::ostream& out)
 
 void PrintPeripherals(const ConfigData& config, std::ostream& out)
 {
-    for (const auto& [name, value] : NamedPeripheralValues(config.ModuleImage)) {
-        out << name << '=' << value << '\n';
+    for (const NamedValue& setting : NamedPeripheralValues(config.ModuleImage)) {
+        out << setting.Name << '=' << setting.Value << '\n';
     }
 }
 

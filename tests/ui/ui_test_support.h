@@ -60,8 +60,6 @@ public:
     }
     bool IsOpen() const override { return open_; }
     std::string OpenError() const override { return open_ ? std::string() : OpenFailure; }
-    // The device vanished: the line closed itself.
-    void Vanish() { open_ = false; }
     int QueuedCount() override { return open_ ? static_cast<int>(Incoming.size()) : 0; }
     void DiscardInput() override { Incoming.clear(); }
     Bytes Read(int count) override

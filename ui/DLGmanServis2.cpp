@@ -302,12 +302,10 @@ void TManualForm2::Button4Click()
 
 void TManualForm2::Button5Click()
 {
-    const int state = engine_.CommState();
-    if (state == TransferEngine::Idle) {
-        engine_.StartStatusPoll();
+    if (engine_.StartStatusPoll()) {
         Button5->setText(QStringLiteral("Opak. čtení ZAP"));
         SetButtonsEnabled(false);
-    } else if (state >= TransferEngine::StatusSend && state <= TransferEngine::StatusLast) {
+    } else if (engine_.Polling()) {
         engine_.StopStatusPoll();
         Button5->setText(QStringLiteral("Opak. čtení VYP"));
         SetButtonsEnabled(true);

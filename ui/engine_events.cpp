@@ -47,4 +47,9 @@ void EngineEvents::FlowEnded(Flow flow, bool succeeded)
     emit flowEnded(flow, succeeded);
 }
 
+void EngineEvents::StatusReplyTaken()
+{
+    emit statusReplyTaken();
+}
+
 }  // namespace voskar

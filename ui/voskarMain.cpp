@@ -49,9 +49,8 @@
 #include "overview.h"
 #include "peripheral_block.h"
 #include "port_list.h"
-#include "protocol.h"
+#include "port_session.h"
 #include "route_overview_model.h"
-#include "serial_line.h"
 #include "version.h"
 #include "vsk_var1.h"
 
@@ -113,16 +112,11 @@ QString AboutText()
            QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()));
 }
 
-QString PortOpenWarning(int portNumber)
-{
-    return QStringLiteral("Chyba otevření  COM%1  ").arg(portNumber);
-}
-
 TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QWidget* parent)
     : QMainWindow(parent),
       settings_(app.Settings),
       config_(app.Config),
-      line_(app.Line),
+      port_(app.Port),
       live_(app.Live),
       events_(app.Events),
       engine_(app.Engine),
@@ -132,7 +126,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
       presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
       chooser_(options.Chooser ? *options.Chooser : *ownChooser_),
       lister_(options.Lister ? *options.Lister : *ownLister_),
-      context_{app.Settings, app.Config, app.Line, app.Live, app.Engine, presenter_}
+      context_{app.Settings, app.Config, app.Live, app.Engine, presenter_}
 {
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
@@ -365,7 +359,6 @@ void TMainForm1::ConnectEngine()
 
 void TMainForm1::FormCreate()
 {
-    comPortNumber_ = settings_.ReadComPortNumber();
     developerMode_ = settings_.ReadDeveloperMode();
     verifyAfterStore_ = settings_.ReadVerifyAfterStore();
     config_.MaxRoutes = DefaultMaxRoutes;
@@ -373,11 +366,12 @@ void TMainForm1::FormCreate()
     config_.UnpackRoutes();
     RefreshRouteTable();
     SelectRoute(1);
-    if (!OpenPort()) {
+    if (!port_.OpenNumber(settings_.ReadComPortNumber())) {
         // The window is not on the screen yet; the warning waits for the event loop, and the
         // program works on without a port.
-        QTimer::singleShot(0, this, [this, text = PortOpenFailureText()] { Warn(text); });
+        QTimer::singleShot(0, this, [this, text = port_.FailureText()] { Warn(text); });
     }
+    ShowConnection();
 }
 
 void TMainForm1::CreateWindows()
@@ -392,57 +386,29 @@ void TMainForm1::CreateWindows()
     simulForm1_ = new TSimulForm1(context_, developerMode_, this);
 }
 
-bool TMainForm1::OpenPort()
+int TMainForm1::ComPortNumber() const
 {
-    portDevice_ = settings_.PortDevice(comPortNumber_);
-    const bool opened = line_.Open(portDevice_.toStdString());
-    portWasOpen_ = opened;
-    portProblem_ = opened ? QString() : QString::fromStdString(line_.OpenError());
-    portLost_ = false;
-    ShowConnection();
-    return opened;
-}
-
-QString TMainForm1::PortOpenFailureText() const
-{
-    // The written warning, then which device failed and why, as the command line says it.
-    const QString& device = portDevice_;
-    return PortOpenWarning(comPortNumber_) + (portProblem_.isEmpty()
-                                                  ? QStringLiteral("(%1)").arg(device)
-                                                  : QStringLiteral("(%1: %2)").arg(device, portProblem_));
+    return port_.PortNumber();
 }
 
 void TMainForm1::EnsurePort()
 {
-    if (!line_.IsOpen()) {
-        OpenPort();
+    if (!port_.IsOpen()) {
+        port_.EnsureOpen();
+        ShowConnection();
     }
 }
 
 void TMainForm1::CheckConnection()
 {
-    if (portWasOpen_ && !line_.IsOpen()) {
-        portWasOpen_ = false;
-        portLost_ = true;
+    if (port_.CheckLost()) {
         ShowConnection();
     }
 }
 
 void TMainForm1::ShowConnection()
 {
-    const QString& device = portDevice_;
-    QString text;
-    if (line_.IsOpen()) {
-        text = QStringLiteral("COM%1: %2").arg(comPortNumber_).arg(device);
-    } else if (portLost_) {
-        text = QStringLiteral("Spojení ztraceno: %1").arg(device);
-    } else {
-        text = QStringLiteral("COM%1: %2 nepřipojeno").arg(comPortNumber_).arg(device);
-        if (!portProblem_.isEmpty()) {
-            text += QStringLiteral(" (%1)").arg(portProblem_);
-        }
-    }
-    LBspojeni1->setText(text);
+    LBspojeni1->setText(port_.ConnectionText());
 }
 
 void TMainForm1::Warn(const QString& text)
@@ -453,8 +419,8 @@ void TMainForm1::Warn(const QString& text)
 void TMainForm1::closeEvent(QCloseEvent* event)
 {
     Timer1->stop();
-    line_.Close();
-    settings_.WriteComPortNumber(comPortNumber_);
+    port_.Close();
+    settings_.WriteComPortNumber(port_.PortNumber());
     QMainWindow::closeEvent(event);
 }
 
@@ -609,8 +575,7 @@ void TMainForm1::Testnastavencesty1Click()
     }
     EnsurePort();
     simulForm1_->exec();
-    const Message end = SimulationEnd();
-    line_.Write(Bytes(end.begin(), end.end()));
+    engine_.SendSimulationEnd();
 }
 
 void TMainForm1::RouteEdited()
@@ -629,16 +594,16 @@ void TMainForm1::ShowEditStatus()
 
 void TMainForm1::KonfiguraceRS2321Click()
 {
-    okCommDlg_->SetPortNumber(comPortNumber_);
+    okCommDlg_->SetPortNumber(port_.PortNumber());
     if (okCommDlg_->exec() != QDialog::Accepted) {
         return;
     }
     // The new number counts, and is saved at exit, even when its port does not open. A running
     // exchange goes on over the new port.
-    comPortNumber_ = okCommDlg_->PortNumber();
-    line_.Close();
-    if (!OpenPort()) {
-        Warn(PortOpenFailureText());
+    const bool opened = port_.OpenNumber(okCommDlg_->PortNumber());
+    ShowConnection();
+    if (!opened) {
+        Warn(port_.FailureText());
     }
 }
 

@@ -29,6 +29,7 @@ namespace voskar {
 
 class AppSettings;
 class EngineEvents;
+class PortSession;
 class FileChooser;
 class MessagePresenter;
 class PortLister;
@@ -46,7 +47,7 @@ class TSimulForm1;
 struct AppObjects {
     AppSettings& Settings;
     ConfigData& Config;
-    SerialLine& Line;
+    PortSession& Port;
     LiveState& Live;
     EngineEvents& Events;
     TransferEngine& Engine;
@@ -65,9 +66,6 @@ inline constexpr const char* MainCaption = "Voskar V2 CFG";
 // "Voskar CFG V2.41": the program's title and version, as "O programu" shows them.
 QString AboutText();
 
-// "Chyba otevření  COM" + n + "  ", as the start-up and the port dialog report a failed open.
-QString PortOpenWarning(int portNumber);
-
 class TMainForm1 final : public QMainWindow {
     Q_OBJECT
 
@@ -75,7 +73,7 @@ public:
     explicit TMainForm1(const AppObjects& app, const MainFormOptions& options = {}, QWidget* parent = nullptr);
     ~TMainForm1() override;
 
-    int ComPortNumber() const { return comPortNumber_; }
+    int ComPortNumber() const;
     bool DeveloperMode() const { return developerMode_; }
 
     // The current route: the selected row of the grid, 1..64.
@@ -129,11 +127,9 @@ private:
     void ConnectEngine();
     void FormCreate();
     void CreateWindows();
-    bool OpenPort();
     // Before a module command: a port that is not open (never opened, or its device was lost)
     // is tried again, so that plugging the adapter back in is enough.
     void EnsurePort();
-    QString PortOpenFailureText() const;
     void ShowConnection();
     void CheckConnection();  // every tick: a port that closed itself lost its device
     void BeginRun(const TransferRun& run);
@@ -147,7 +143,7 @@ private:
 
     AppSettings& settings_;
     ConfigData& config_;
-    SerialLine& line_;
+    PortSession& port_;
     LiveState& live_;
     EngineEvents& events_;
     TransferEngine& engine_;
@@ -161,7 +157,6 @@ private:
     WindowContext context_;  // what the other windows are given
     EditStatus editStatus_;
 
-    int comPortNumber_ = 1;
     bool developerMode_ = false;
 
     RouteOverviewModel* routeModel_ = nullptr;
@@ -183,10 +178,6 @@ private:
     std::optional<TransferRun> run_;  // the flow the status line follows
     QElapsedTimer runClock_;
     bool verifyAfterStore_ = false;
-    bool portWasOpen_ = false;
-    bool portLost_ = false;
-    QString portDevice_;   // the device the last open tried, as the settings named it then
-    QString portProblem_;  // why the port is not open, for the status line
 
     // The windows this one opens, created once at start-up.
     TDlgStore1* dlgStore1_ = nullptr;

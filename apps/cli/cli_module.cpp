@@ -15,11 +15,9 @@
 #include <unistd.h>
 #endif
 
-#include "app_settings.h"
 #include "cli.h"
 #include "config_file.h"
 #include "live_state.h"
-#include "qt_serial_line.h"
 #include "transfer_engine.h"
 #include "vsk_var1.h"
 
@@ -27,8 +25,6 @@ namespace voskar::cli {
 
 namespace {
 
-// The port warning, "Chyba otevření  COM" + n + "  ", followed here by the device and the reason.
-constexpr const char* OpenErrorText = "Chyba otevření  ";
 constexpr const char* ProgressLabel = "přenos dat";
 
 struct CommandLine {
@@ -94,28 +90,6 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
         line.file = files[0];
     }
     return line;
-}
-
-// --port COMn (or no --port) goes through the settings file's mapping; anything else is a device.
-struct PortChoice {
-    std::string device;
-    std::optional<int> number;
-};
-
-PortChoice ChoosePort(const GlobalOptions& options)
-{
-    const AppSettings settings(AppSettings::DefaultFilePath());
-    std::optional<int> number;
-    if (!options.port) {
-        number = settings.ReadComPortNumber();
-    } else if (const std::string& port = *options.port; port.size() > 3 && port.size() <= 12 &&
-                                                        port.compare(0, 3, "COM") == 0 &&
-                                                        port.find_first_not_of("0123456789", 3) == std::string::npos) {
-        number = std::stoi(port.substr(3));
-    } else {
-        return {port, std::nullopt};
-    }
-    return {settings.PortDevice(*number).toStdString(), number};
 }
 
 bool StderrIsTerminal()
@@ -232,19 +206,17 @@ void PrintVerifyReport(const ImageBytes& file, const std::vector<VerifyDifferenc
 
 }  // namespace
 
-bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
+CliPort::CliPort() : Settings(AppSettings::DefaultFilePath()), Session(Settings, Serial) {}
+
+bool CliPort::Open(const GlobalOptions& options)
 {
-    const PortChoice port = ChoosePort(options);
-    if (serial.Open(port.device)) {
-        return true;
+    // --port COMn, like no --port, goes through the settings file's mapping.
+    const bool opened = options.port ? Session.OpenNamed(QString::fromStdString(*options.port))
+                                     : Session.OpenNumber(Settings.ReadComPortNumber());
+    if (!opened) {
+        ErrorLine(std::cerr) << Session.FailureText().toStdString() << "\n";
     }
-    if (port.number) {
-        ErrorLine(std::cerr) << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
-                             << serial.ErrorString().toStdString() << ")\n";
-    } else {
-        ErrorLine(std::cerr) << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
-    }
-    return false;
+    return opened;
 }
 
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
@@ -261,15 +233,15 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     }
 
     QCoreApplication app(argc, argv);
-    QtSerialLine serial;
-    if (!OpenPort(options, serial)) {
+    CliPort port;
+    if (!port.Open(options)) {
         return ExitModule;
     }
 
     Progress progress(StderrIsTerminal());
     CliListener listener(progress);
     LiveState live;
-    TransferEngine engine(config, serial, live, listener);
+    TransferEngine engine(config, port.Serial, live, listener);
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -296,7 +268,7 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
         run(engine.StartVerifyStored());
     }
-    serial.Close();
+    port.Session.Close();
     if (options.ticks) {
         std::cerr << "ticks: " << engine.TickCount() << "\n";
     }

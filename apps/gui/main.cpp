@@ -9,6 +9,7 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
+#include "port_session.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
 #include "version.h"
@@ -34,11 +35,12 @@ int main(int argc, char** argv)
     voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
     voskar::ConfigData config;
     voskar::QtSerialLine line;
+    voskar::PortSession port(settings, line);
     voskar::LiveState live;
     voskar::EngineEvents events;
     voskar::TransferEngine engine(config, line, live, events);
 
-    voskar::TMainForm1 mainForm({settings, config, line, live, events, engine});
+    voskar::TMainForm1 mainForm({settings, config, port, live, events, engine});
     mainForm.show();
     return QApplication::exec();
 }

@@ -5,8 +5,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -18,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 
 #include "DLGcopyCesta.h"
@@ -56,12 +53,6 @@ constexpr int WindowHeight = 288;
 QString Hex(int value, int digits)
 {
     return QString::fromStdString(FormatHex(static_cast<std::uint32_t>(value), digits));
-}
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace
@@ -337,8 +328,7 @@ void TMainForm1::Nast1Click()
     if (path.isEmpty()) {
         return;
     }
-    const LoadOutcome outcome =
-        LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    const LoadOutcome outcome = LoadChosenFile(path, config_);
     switch (outcome.status) {
     case LoadStatus::Loaded:
         RefreshRouteTable();
@@ -362,8 +352,7 @@ void TMainForm1::Uloit1Click()
     if (path.isEmpty()) {
         return;
     }
-    const SaveOutcome outcome =
-        SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    const SaveOutcome outcome = SaveChosenFile(path, config_);
     if (!outcome.ok) {
         Warn(QString::fromStdString(outcome.message));
         return;
@@ -474,7 +463,7 @@ void TMainForm1::BTtest1Click()
 {
     EnsurePort();
     if (engine_.StartIdentify()) {
-        BeginRun({Flow::Identify});
+        statusLine_->BeginRun({Flow::Identify});
     }
 }
 
@@ -482,7 +471,7 @@ void TMainForm1::ReadData1Click()
 {
     EnsurePort();
     if (engine_.StartRead()) {
-        BeginRun({Flow::Read});
+        statusLine_->BeginRun({Flow::Read});
     }
 }
 
@@ -490,7 +479,7 @@ void TMainForm1::VerifData1Click()
 {
     EnsurePort();
     if (engine_.StartVerify()) {
-        BeginRun({Flow::Verify});
+        statusLine_->BeginRun({Flow::Verify});
     }
 }
 
@@ -509,7 +498,7 @@ void TMainForm1::UlozitData1Click()
     // The engine refuses a store while it is busy and one over an undefined or too large range.
     const StoreScopeValue scope = dlgStore1_->StoreScope();
     if (engine_.StartStore(scope, route) == StoreStart::Started) {
-        BeginRun({Flow::Store, scope, route});
+        statusLine_->BeginRun({Flow::Store, scope, route});
     }
 }
 
@@ -525,17 +514,12 @@ void TMainForm1::Timer1Timer()
     statusLine_->ShowRunningTransfer();
 }
 
-void TMainForm1::BeginRun(const TransferRun& run)
-{
-    statusLine_->BeginRun(run);
-}
-
 void TMainForm1::RunEnded(Flow flow, bool succeeded)
 {
     const std::optional<TransferRun> ended = statusLine_->EndRun(flow, succeeded);
     // The protocol has no checksum: reading back what was written is the only proof.
     if (ended && ended->flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
-        BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
+        statusLine_->BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
     }
 }
 

@@ -129,7 +129,6 @@ private:
     QString PortOpenFailureText() const;
     void ShowConnection();
     void CheckConnection();  // every tick: a port that closed itself lost its device
-    void BeginRun(const TransferRun& run);
     void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);

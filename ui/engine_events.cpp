@@ -1,3 +1,5 @@
+// The transfer engine's listener calls, passed on as Qt signals.
+
 #include "engine_events.h"
 
 #include <QMetaType>

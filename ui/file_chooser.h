@@ -1,9 +1,11 @@
 #pragma once
 
-// Asks the user for the configuration file to load or save. The application uses file dialogs;
-// tests give a chooser that answers at once.
+// Asks the user for the configuration file to load or save, and loads or saves the file chosen.
+// The application uses file dialogs; tests give a chooser that answers at once.
 
 #include <QString>
+
+#include "config_file.h"
 
 class QWidget;
 
@@ -30,5 +32,9 @@ public:
 private:
     QString lastFolder_;  // both dialogs start where the user went last
 };
+
+// The configuration file at a chosen path, named in messages by the path as this system writes it.
+LoadOutcome LoadChosenFile(const QString& path, ConfigData& config);
+SaveOutcome SaveChosenFile(const QString& path, const ConfigData& config);
 
 }  // namespace voskar

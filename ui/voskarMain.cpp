@@ -1,33 +1,22 @@
+// The main window: builds the route grid, the module panel, the status line and the menu, wires
+// them to the engine and the dialogs, and holds the menu's handlers.
+
 #include "voskarMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QStringList>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
-#include <filesystem>
+#include <optional>
 
 #include "DLGcopyCesta.h"
 #include "DLGkongiVYH.h"
@@ -37,20 +26,19 @@
 #include "DLGsimulVsk2.h"
 #include "DLGstoreData.h"
 #include "app_settings.h"
-#include "compact_cell_delegate.h"
 #include "config_diff.h"
 #include "config_file.h"
-#include "elided_label.h"
 #include "engine_events.h"
 #include "file_chooser.h"
 #include "live_state.h"
 #include "look.h"
 #include "message_presenter.h"
-#include "overview.h"
+#include "module_panel.h"
 #include "peripheral_block.h"
 #include "port_list.h"
 #include "port_session.h"
-#include "route_overview_model.h"
+#include "route_grid.h"
+#include "status_line.h"
 #include "version.h"
 #include "vsk_var1.h"
 
@@ -60,48 +48,10 @@ namespace {
 
 constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
-constexpr int RouteRowHeight = 19;
-constexpr int GridFontPixels = 11;
-
-// The widest text of each column for routes whose fields lie in their usual ranges.
-constexpr std::array<const char*, OverviewColumnCount> WidestCell{"64",
-                                                                  "TL 15",
-                                                                  "TL 15",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "N12:přivol/O",
-                                                                  "N12:přivol/O",
-                                                                  "VOLNO",
-                                                                  "1111**** 11******",
-                                                                  "ANO ",
-                                                                  "R:d8",
-                                                                  "/R:s8",
-                                                                  "C P:7<"};
-
-// Nineteen columns of short codes share 768 pixels: a semi-condensed face keeps them legible.
-QFont GridFont()
-{
-    QFont font = WindowFont(GridFontPixels);
-    font.setStretch(QFont::SemiCondensed);
-    return font;
-}
-constexpr int ProgressBarWidth = 160;
 
 QString Hex(int value, int digits)
 {
     return QString::fromStdString(FormatHex(static_cast<std::uint32_t>(value), digits));
-}
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace
@@ -131,7 +81,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
     setFont(WindowFont());
-    BuildControls();
+    BuildControls(options.TickIntervalMs);
     BuildMenu();
     ConnectEngine();
     resize(WindowWidth, WindowHeight);
@@ -150,126 +100,26 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
 
 TMainForm1::~TMainForm1() = default;
 
-void TMainForm1::BuildControls()
+void TMainForm1::BuildControls(int tickIntervalMs)
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(central);
 
-    routeModel_ = new RouteOverviewModel(this);
-    Table1 = new QTableView(central);
-    Table1->setObjectName(QStringLiteral("Table1"));
-    Table1->setModel(routeModel_);
-    Table1->setItemDelegate(new CompactCellDelegate(Table1));
-    Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table1->setWordWrap(false);
-    Table1->setShowGrid(true);
-    Table1->setFont(GridFont());
-    Table1->setCornerButtonEnabled(false);
-    Table1->setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
-    Table1->installEventFilter(this);    // Enter edits the selected route
-    Table1->verticalHeader()->hide();
-    Table1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table1->verticalHeader()->setMinimumSectionSize(RouteRowHeight);
-    Table1->verticalHeader()->setDefaultSectionSize(RouteRowHeight);
-
-    QHeaderView* header = Table1->horizontalHeader();
-    header->setObjectName(QStringLiteral("Table1Header"));
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setMinimumSectionSize(8);
-    header->setFont(Table1->font());
-    header->setFixedHeight(RouteRowHeight + 2);
-    header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
-                       " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
-    // Each column is as wide as its header or its widest cell for routes in the usual ranges.
-    // Widths in pixels from another platform's font would clip some columns and waste others, and
-    // all 19 must fit the window side by side. Cells of unusual data that would still not fit are
-    // elided and show in full as a tooltip.
-    const QFontMetrics metrics(Table1->font());
-    const OverviewRow& headerTexts = OverviewHeaderTexts();
-    for (int column = 0; column < OverviewColumnCount; ++column) {
-        header->resizeSection(
-            column, std::max(CompactCellDelegate::ColumnWidthFor(metrics, QString::fromStdString(headerTexts[column])),
-                             CompactCellDelegate::ColumnWidthFor(metrics, QString::fromUtf8(WidestCell[column]))));
-    }
-
-    // A double-click anywhere on the grid, the header included, edits the selected route; the
-    // view's own doubleClicked would miss the header and the empty area below the rows.
-    Table1->viewport()->installEventFilter(this);
-    header->viewport()->installEventFilter(this);
-
-    LBcestMax1 = new QLabel(QStringLiteral("??"), central);
-    LBcestMax1->setObjectName(QStringLiteral("LBcestMax1"));
-
-    BTtest1 = new QPushButton(QStringLiteral("Test comm"), central);
-    BTtest1->setObjectName(QStringLiteral("BTtest1"));
-    BTtest1->setAutoDefault(false);
-    connect(BTtest1, &QPushButton::clicked, this, &TMainForm1::BTtest1Click);
-
-    LBverze1 = new QLabel(QStringLiteral("??"), central);
-    LBverze1->setObjectName(QStringLiteral("LBverze1"));
-    LBverze1->setFont(WindowFont(VersionFontPixels));
-
-    Label1 = new QLabel(QStringLiteral("Klikněte  na vybraný řádek pro zobrazení detailů"), central);
-    Label1->setObjectName(QStringLiteral("Label1"));
-
-    LBbar1 = new QLabel(QStringLiteral("přenos dat"), central);
-    LBbar1->setObjectName(QStringLiteral("LBbar1"));
-    PBar1 = new QProgressBar(central);
-    PBar1->setObjectName(QStringLiteral("PBar1"));
-    PBar1->setRange(0, 100);
-    PBar1->setValue(0);
-    PBar1->setTextVisible(false);
-    PBar1->setFixedWidth(ProgressBarWidth);
-    // The status line keeps its place while no transfer runs.
-    for (QWidget* w : {static_cast<QWidget*>(PBar1), static_cast<QWidget*>(LBbar1)}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-        w->hide();
-    }
-
-    auto* status = new QGridLayout;
-    status->setHorizontalSpacing(12);
-    status->setVerticalSpacing(2);
-    status->addWidget(LBcestMax1, 0, 0);
-    status->addWidget(BTtest1, 1, 0);
-    status->addWidget(LBverze1, 0, 1, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
-    status->addWidget(Label1, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    status->addWidget(LBbar1, 0, 3);
-    status->addWidget(PBar1, 1, 3);
-    status->setColumnStretch(2, 1);
+    Table1 = new RouteGrid(central);
+    connect(Table1, &RouteGrid::routeActivated, this, &TMainForm1::Table1DblClick);
+    panel_ = new ModulePanel(central);
+    connect(&panel_->TestButton(), &QPushButton::clicked, this, &TMainForm1::BTtest1Click);
 
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     layout->addWidget(Table1, 1);  // the grid takes whatever room the window has
-    layout->addLayout(status);
+    layout->addWidget(panel_);
 
-    LBsoubor1 = new ElidedLabel(Qt::ElideMiddle, this);
-    LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
-    LBprenos1 = new ElidedLabel(Qt::ElideRight, this);
-    LBprenos1->setObjectName(QStringLiteral("LBprenos1"));
-    BTzrusit1 = new QPushButton(QStringLiteral("Zrušit"), this);
-    BTzrusit1->setObjectName(QStringLiteral("BTzrusit1"));
-    BTzrusit1->setToolTip(QStringLiteral("Ukončit přenos (Esc)"));
-    BTzrusit1->setAutoDefault(false);
-    BTzrusit1->hide();
-    connect(BTzrusit1, &QPushButton::clicked, this, &TMainForm1::BTzrusit1Click);
-    LBspojeni1 = new ElidedLabel(Qt::ElideMiddle, this);
-    LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(LBsoubor1, 1);
-    statusBar()->addWidget(LBprenos1, 3);
-    statusBar()->addWidget(BTzrusit1);
-    statusBar()->addPermanentWidget(LBspojeni1, 1);
+    statusLine_ = new StatusLine(engine_, tickIntervalMs / 1000.0, this);
+    setStatusBar(statusLine_);
+    connect(statusLine_, &StatusLine::cancelRequested, this, &TMainForm1::BTzrusit1Click);
 
     // Modal dialogs take Escape for themselves; this one counts only in the main window.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -334,18 +184,15 @@ void TMainForm1::BuildMenu()
     auto* testComm = new QShortcut(QKeySequence(Qt::Key_F5), this);
     testComm->setObjectName(QStringLiteral("F5Test1"));
     connect(testComm, &QShortcut::activated, this, &TMainForm1::BTtest1Click);
-    BTtest1->setToolTip(QStringLiteral("F5"));
+    panel_->TestButton().setToolTip(QStringLiteral("F5"));
 }
 
 void TMainForm1::ConnectEngine()
 {
-    connect(&events_, &EngineEvents::versionTextChanged, LBverze1, &QLabel::setText);
-    connect(&events_, &EngineEvents::capacityTextChanged, LBcestMax1, &QLabel::setText);
-    connect(&events_, &EngineEvents::progressChanged, PBar1, &QProgressBar::setValue);
-    connect(&events_, &EngineEvents::progressShown, this, [this](bool shown) {
-        PBar1->setVisible(shown);
-        LBbar1->setVisible(shown);
-    });
+    connect(&events_, &EngineEvents::versionTextChanged, panel_, &ModulePanel::ShowVersion);
+    connect(&events_, &EngineEvents::capacityTextChanged, panel_, &ModulePanel::ShowCapacity);
+    connect(&events_, &EngineEvents::progressChanged, panel_, &ModulePanel::SetProgress);
+    connect(&events_, &EngineEvents::progressShown, panel_, &ModulePanel::ShowProgress);
     connect(&events_, &EngineEvents::readCompleted, this, [this] {
         RefreshRouteTable();
         editStatus_.ReadFromModule();
@@ -408,7 +255,7 @@ void TMainForm1::CheckConnection()
 
 void TMainForm1::ShowConnection()
 {
-    LBspojeni1->setText(port_.ConnectionText());
+    statusLine_->ShowConnection(port_.ConnectionText());
 }
 
 void TMainForm1::Warn(const QString& text)
@@ -424,47 +271,19 @@ void TMainForm1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-bool TMainForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Table1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Table1DblClick();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        (watched == Table1->viewport() || watched == Table1->horizontalHeader()->viewport())) {
-        // The first click of the two has already selected the row under it.
-        Table1DblClick();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 int TMainForm1::SelectedRoute() const
 {
-    const QItemSelectionModel* selection = Table1->selectionModel();
-    int row = RouteCount;
-    for (const QModelIndex& index : selection->selectedRows()) {
-        row = std::min(row, index.row());
-    }
-    if (row == RouteCount) {
-        // Nothing selected (a control-click can clear the selection): the row of the cursor.
-        const QModelIndex current = selection->currentIndex();
-        row = current.isValid() ? current.row() : 0;
-    }
-    return row + 1;
+    return Table1->SelectedRoute();
 }
 
 void TMainForm1::SelectRoute(int routeNumber)
 {
-    Table1->selectRow(std::clamp(routeNumber, 1, RouteCount) - 1);
+    Table1->SelectRoute(routeNumber);
 }
 
 void TMainForm1::RefreshRouteTable()
 {
-    routeModel_->Refresh(config_.Routes);
+    Table1->Refresh(config_.Routes);
 }
 
 // --- Soubor -------------------------------------------------------------------------------------
@@ -475,8 +294,7 @@ void TMainForm1::Nast1Click()
     if (path.isEmpty()) {
         return;
     }
-    const LoadOutcome outcome =
-        LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    const LoadOutcome outcome = LoadChosenFile(path, config_);
     switch (outcome.status) {
     case LoadStatus::Loaded:
         RefreshRouteTable();
@@ -500,8 +318,7 @@ void TMainForm1::Uloit1Click()
     if (path.isEmpty()) {
         return;
     }
-    const SaveOutcome outcome =
-        SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    const SaveOutcome outcome = SaveChosenFile(path, config_);
     if (!outcome.ok) {
         Warn(QString::fromStdString(outcome.message));
         return;
@@ -587,7 +404,7 @@ void TMainForm1::RouteEdited()
 
 void TMainForm1::ShowEditStatus()
 {
-    LBsoubor1->setText(QString::fromStdString(editStatus_.Text()));
+    statusLine_->ShowFile(QString::fromStdString(editStatus_.Text()));
 }
 
 // --- Přenos -------------------------------------------------------------------------------------
@@ -611,7 +428,7 @@ void TMainForm1::BTtest1Click()
 {
     EnsurePort();
     if (engine_.StartIdentify()) {
-        BeginRun({Flow::Identify});
+        statusLine_->BeginRun({Flow::Identify});
     }
 }
 
@@ -619,7 +436,7 @@ void TMainForm1::ReadData1Click()
 {
     EnsurePort();
     if (engine_.StartRead()) {
-        BeginRun({Flow::Read});
+        statusLine_->BeginRun({Flow::Read});
     }
 }
 
@@ -627,7 +444,7 @@ void TMainForm1::VerifData1Click()
 {
     EnsurePort();
     if (engine_.StartVerify()) {
-        BeginRun({Flow::Verify});
+        statusLine_->BeginRun({Flow::Verify});
     }
 }
 
@@ -646,7 +463,7 @@ void TMainForm1::UlozitData1Click()
     // The engine refuses a store while it is busy and one over an undefined or too large range.
     const StoreScopeValue scope = dlgStore1_->StoreScope();
     if (engine_.StartStore(scope, route) == StoreStart::Started) {
-        BeginRun({Flow::Store, scope, route});
+        statusLine_->BeginRun({Flow::Store, scope, route});
     }
 }
 
@@ -659,54 +476,15 @@ void TMainForm1::Timer1Timer()
 {
     engine_.Tick();
     CheckConnection();
-    ShowRunningTransfer();
-}
-
-void TMainForm1::BeginRun(const TransferRun& run)
-{
-    run_ = run;
-    runClock_.start();
-    BTzrusit1->show();
-    ShowRunningTransfer();
-}
-
-void TMainForm1::ShowRunningTransfer()
-{
-    if (!run_ || !engine_.RunningFlow()) {
-        return;
-    }
-    const QString text = run_->flow == Flow::Identify
-                             ? QString::fromStdString(TransferTitle(*run_))
-                             : QString::fromStdString(TransferRunningText(
-                                   *run_, engine_.TransferStart(), engine_.TransferAddress(), engine_.TransferEnd(),
-                                   runClock_.elapsed() / 1000.0, Timer1 ? Timer1->interval() / 1000.0 : 0.1));
-    if (LBprenos1->text() != text) {
-        LBprenos1->setText(text);
-    }
+    statusLine_->ShowRunningTransfer();
 }
 
 void TMainForm1::RunEnded(Flow flow, bool succeeded)
 {
-    if (!run_ || run_->flow != flow) {
-        return;
-    }
-    TransferEnd end;
-    end.outcome = succeeded             ? FlowOutcome::Succeeded
-                  : engine_.Cancelled() ? FlowOutcome::Cancelled
-                                        : FlowOutcome::Failed;
-    end.first = engine_.TransferStart();
-    end.address = engine_.TransferAddress();
-    end.last = engine_.TransferEnd();
-    end.elapsedSeconds = runClock_.elapsed() / 1000.0;
-    end.verifyMatch = engine_.VerifyMatch();
-    end.differences = static_cast<int>(engine_.VerifyDifferences().size());
-    LBprenos1->setText(QString::fromStdString(TransferEndedText(*run_, end)));
-    BTzrusit1->hide();
-    const TransferRun ended = *run_;
-    run_.reset();
+    const std::optional<TransferRun> ended = statusLine_->EndRun(flow, succeeded);
     // The protocol has no checksum: reading back what was written is the only proof.
-    if (ended.flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
-        BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
+    if (ended && ended->flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
+        statusLine_->BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
     }
 }
 

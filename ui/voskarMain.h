@@ -1,28 +1,20 @@
 #pragma once
 
-// The main window: the route overview grid, the module status line (version, capacity, transfer
-// progress), the main menu from which every command starts, and the timer that ticks the
-// transfer engine from creation to exit.
+// The main window: the route overview grid, the module panel (version, capacity, transfer
+// progress), the status line, the main menu from which every command starts, and the timer that
+// ticks the transfer engine from creation to exit.
 
 #include <QMainWindow>
 #include <QString>
 
-#include <QElapsedTimer>
-
 #include <memory>
-#include <optional>
 
 #include "edit_status.h"
 #include "transfer_engine.h"
 #include "transfer_status.h"
 #include "window_context.h"
 
-class QLabel;
-class QMenu;
 class QMenuBar;
-class QProgressBar;
-class QPushButton;
-class QTableView;
 class QTimer;
 
 namespace voskar {
@@ -32,8 +24,10 @@ class EngineEvents;
 class PortSession;
 class FileChooser;
 class MessagePresenter;
+class ModulePanel;
 class PortLister;
-class RouteOverviewModel;
+class RouteGrid;
+class StatusLine;
 class TCestaForm1;
 class TDlgStore1;
 class TFormKonfVYH2;
@@ -119,10 +113,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls(int tickIntervalMs);
     void BuildMenu();
     void ConnectEngine();
     void FormCreate();
@@ -132,8 +125,6 @@ private:
     void EnsurePort();
     void ShowConnection();
     void CheckConnection();  // every tick: a port that closed itself lost its device
-    void BeginRun(const TransferRun& run);
-    void ShowRunningTransfer();
     void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
@@ -159,24 +150,12 @@ private:
 
     bool developerMode_ = false;
 
-    RouteOverviewModel* routeModel_ = nullptr;
-    QTableView* Table1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LBcestMax1 = nullptr;
-    QPushButton* BTtest1 = nullptr;
-    QLabel* LBverze1 = nullptr;
-    QProgressBar* PBar1 = nullptr;
-    QLabel* LBbar1 = nullptr;
+    RouteGrid* Table1 = nullptr;
+    ModulePanel* panel_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
-    // The status line: file name and the unsaved mark, the transfer, the connection.
-    QLabel* LBsoubor1 = nullptr;
-    QLabel* LBprenos1 = nullptr;
-    QPushButton* BTzrusit1 = nullptr;
-    QLabel* LBspojeni1 = nullptr;
 
-    std::optional<TransferRun> run_;  // the flow the status line follows
-    QElapsedTimer runClock_;
     bool verifyAfterStore_ = false;
 
     // The windows this one opens, created once at start-up.

@@ -197,6 +197,8 @@ public:
     // Status requests in a row that found no reply, since the poll started or last took one.
     int UnansweredStatusRequests() const { return unansweredStatus_; }
 
+    // The state number and the engine's variables as they are, for a transition to be checked
+    // against the table above; the windows and the command line ask the queries instead.
     int CommState() const { return commState_; }
     long long TickCount() const { return ticks_; }
     int TransferAddress() const { return transferAddress_; }

@@ -206,19 +206,6 @@ void PrintVerifyReport(const ImageBytes& file, const std::vector<VerifyDifferenc
 
 }  // namespace
 
-CliPort::CliPort() : Settings(AppSettings::DefaultFilePath()), Session(Settings, Serial) {}
-
-bool CliPort::Open(const GlobalOptions& options)
-{
-    // --port COMn, like no --port, goes through the settings file's mapping.
-    const bool opened = options.port ? Session.OpenNamed(QString::fromStdString(*options.port))
-                                     : Session.OpenNumber(Settings.ReadComPortNumber());
-    if (!opened) {
-        ErrorLine(std::cerr) << Session.FailureText().toStdString() << "\n";
-    }
-    return opened;
-}
-
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
 {
     std::string error;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# voskar-virtual-module's own figures: a full read by voskar-cli at a 1 ms tick against the module
-# answering at once and at the pace of a 9600 bit/s line (wall time and its ratio to the line's
-# limit, 817 exchanges x 9 bytes x 10 bits / 9600 bit/s = 7.66 s), and the module's CPU while an
-# endless standard input (yes, /dev/zero) is fed to it. It prints figures and fails on nothing but a
-# failed read. Takes about half a minute.
+# voskar-virtual-module's own figures: 817 reads, each sent as the reply before it arrives, against
+# the module answering at once and at the pace of a 9600 bit/s line (wall time and its ratio to
+# the line's limit, 817 exchanges x 9 bytes x 10 bits / 9600 bit/s = 7.66 s; target 1.2 or less),
+# and the module's CPU while an endless standard input (yes, /dev/zero) is fed to it. It prints
+# figures and fails on nothing but a failed read. Takes about half a minute.
 #
 # Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
 set -euo pipefail
@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 build_dir=${VOSKAR_BUILD_DIR:-build}
 cli="$build_dir/bin/voskar-cli"
 module="$build_dir/bin/voskar-virtual-module"
-for program in "$cli" "$module"; do
+reader="$build_dir/bin/voskar-paced-reader"
+for program in "$cli" "$module" "$reader"; do
   if [ ! -x "$program" ]; then
     echo "virtual_module.sh: $program is missing; build the project first." >&2
     exit 1
@@ -29,19 +30,16 @@ cpu_of() {
 }
 
 limit=$(awk 'BEGIN { printf "%.3f", 817 * 9 * 10 / 9600 }')
-echo "full read (817 exchanges) by voskar-cli --tick-ms 1; the line's limit at 9600 bit/s: $limit s"
+echo "817 reads, each sent as the reply before it arrives; the line's limit at 9600 bit/s: $limit s"
 printf '%-18s %10s %10s %14s\n' module "wall [s]" "/ limit" "module CPU [s]"
 for pace in "at once" "--line-speed 9600"; do
-  options=(--load examples/stanice-zapad.txt)
+  options=()
   [ "$pace" = "at once" ] || options+=($pace)
   start_virtual_module "$module" "$work" "${options[@]}"
-  TIMEFORMAT='%R'
-  { time "$cli" --port "$device" --tick-ms 1 read "$work/read.txt" >"$work/read.out" 2>&1; } 2>"$work/read.time" || {
-    echo "virtual_module.sh: the read failed:" >&2
-    cat "$work/read.out" >&2
+  wall=$("$reader" "$device") || {
+    echo "virtual_module.sh: the read failed" >&2
     exit 1
   }
-  wall=$(cat "$work/read.time")
   awk -v p="$pace" -v w="$wall" -v l="$limit" -v c="$(cpu_of "$module_pid")" \
     'BEGIN { printf "%-18s %10.2f %10.3f %14.3f\n", p, w, w / l, c }'
   stop_virtual_module

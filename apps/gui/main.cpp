@@ -2,6 +2,7 @@
 // them to the main window and runs the event loop until that window closes.
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -24,6 +25,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
     QApplication::setApplicationVersion(
         QString::fromUtf8(voskar::ProgramVersion.data(), static_cast<qsizetype>(voskar::ProgramVersion.size())));
+    // The installed desktop entry's icon; the desktop file name lets a Wayland compositor match
+    // the window to that entry.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/" VOSKAR_APP_ID "-48.png"));
+    icon.addFile(QStringLiteral(":/icons/" VOSKAR_APP_ID "-256.png"));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(VOSKAR_APP_ID));
 
     // The tool speaks Czech whatever the desktop's language, so Qt's own dialogs (file dialogs,
     // the details button of a message box) should too. Without the translations they stay English.

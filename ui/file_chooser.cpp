@@ -44,4 +44,17 @@ QString DialogFileChooser::ChooseSaveFile(QWidget* parent)
     return RunDialog(dialog, lastFolder_);
 }
 
+QString DialogFileChooser::ChooseExportFile(QWidget* parent, const QString& caption, const QString& filter,
+                                            const QString& suffix)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    return RunDialog(dialog, lastFolder_);
+}
+
 }  // namespace voskar

@@ -51,6 +51,7 @@
 #include "port_list.h"
 #include "protocol.h"
 #include "route_overview_model.h"
+#include "route_sheet_commands.h"
 #include "serial_line.h"
 #include "version.h"
 #include "vsk_var1.h"
@@ -132,7 +133,9 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
       presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
       chooser_(options.Chooser ? *options.Chooser : *ownChooser_),
       lister_(options.Lister ? *options.Lister : *ownLister_),
-      context_{app.Settings, app.Config, app.Line, app.Live, app.Engine, presenter_}
+      context_{app.Settings, app.Config, app.Line, app.Live, app.Engine, presenter_},
+      sheet_(std::make_unique<RouteSheetCommands>(app.Config, presenter_, chooser_,
+                                                  options.Printers ? options.Printers : SystemPrinterNames))
 {
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
@@ -309,6 +312,10 @@ void TMainForm1::BuildMenu()
     QMenu* file = addMenu("Soubor1", QStringLiteral("&Soubor       "));
     addItem(file, "Nast1", QStringLiteral("&Načíst data"), &TMainForm1::Nast1Click, QKeySequence::Open);
     addItem(file, "Uloit1", QStringLiteral("&Uložit data"), &TMainForm1::Uloit1Click, QKeySequence::Save);
+    addItem(file, "TiskPrehledu1", QStringLiteral("&Tisk přehledu…"), &TMainForm1::TiskPrehledu1Click,
+            QKeySequence::Print);
+    addItem(file, "ExportPdf1", QStringLiteral("Export přehledu do &PDF…"), &TMainForm1::ExportPdf1Click);
+    addItem(file, "ExportCsv1", QStringLiteral("Export přehledu do &CSV…"), &TMainForm1::ExportCsv1Click);
     addSeparator(file, "N1");
     addItem(file, "Exit1", QStringLiteral("&Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -542,6 +549,21 @@ void TMainForm1::Uloit1Click()
     }
     editStatus_.FileSaved(QFileInfo(path).fileName().toStdString());
     ShowEditStatus();
+}
+
+void TMainForm1::TiskPrehledu1Click()
+{
+    sheet_->Print(this, SheetOriginOf(editStatus_, LBverze1->text()));
+}
+
+void TMainForm1::ExportPdf1Click()
+{
+    sheet_->ExportPdf(this, SheetOriginOf(editStatus_, LBverze1->text()));
+}
+
+void TMainForm1::ExportCsv1Click()
+{
+    sheet_->ExportCsv(this);
 }
 
 void TMainForm1::Exit1Click()

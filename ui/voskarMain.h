@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "edit_status.h"
+#include "route_sheet_commands.h"
 #include "transfer_engine.h"
 #include "transfer_status.h"
 #include "window_context.h"
@@ -58,6 +59,7 @@ struct MainFormOptions {
     MessagePresenter* Presenter = nullptr;  // none: modal message boxes
     FileChooser* Chooser = nullptr;         // none: file dialogs
     PortLister* Lister = nullptr;           // none: the serial devices of this machine
+    PrinterNames Printers;                  // none: the printers installed on this machine
     int TickIntervalMs = DefaultTickIntervalMs;
 };
 
@@ -98,6 +100,9 @@ public slots:
     // Menu "Soubor"
     void Nast1Click();
     void Uloit1Click();
+    void TiskPrehledu1Click();
+    void ExportPdf1Click();
+    void ExportCsv1Click();
     void Exit1Click();
     // Menu "Konfigurace"
     void Konfiguracevhybek1Click();
@@ -159,6 +164,7 @@ private:
     FileChooser& chooser_;
     PortLister& lister_;
     WindowContext context_;  // what the other windows are given
+    std::unique_ptr<RouteSheetCommands> sheet_;
     EditStatus editStatus_;
 
     int comPortNumber_ = 1;

@@ -110,8 +110,11 @@ class ScriptedChooser final : public FileChooser {
 public:
     QString OpenAnswer;  // empty: the user cancels
     QString SaveAnswer;
+    QString ExportAnswer;
     int OpenAsked = 0;
     int SaveAsked = 0;
+    int ExportAsked = 0;
+    QString ExportFilter;  // what the last export asked for
     QString ChooseOpenFile(QWidget*) override
     {
         ++OpenAsked;
@@ -121,6 +124,12 @@ public:
     {
         ++SaveAsked;
         return SaveAnswer;
+    }
+    QString ChooseExportFile(QWidget*, const QString&, const QString& filter, const QString&) override
+    {
+        ++ExportAsked;
+        ExportFilter = filter;
+        return ExportAnswer;
     }
 };
 

@@ -206,6 +206,7 @@ public:
         options.Chooser = &Chooser;
         options.Lister = Lister != nullptr ? Lister : &Ports;
         options.TickIntervalMs = tickIntervalMs;
+        options.Printers = [this] { return Printers; };
         form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, theLine, Live, Events, *engine_}, options);
     }
 
@@ -235,6 +236,7 @@ public:
     ScriptedChooser Chooser;
     FakePortLister Ports;
     PortLister* Lister = nullptr;  // none: Ports
+    QStringList Printers;          // the printers installed: none unless a test adds some
 
 private:
     QTemporaryDir dir_;

@@ -135,6 +135,7 @@ void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)
     document.setDefaultFont(SheetFont(BodyPoints));
     document.setDocumentMargin(0);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();  // one layout for the whole document, not one per cell
     QTextCharFormat titleFormat;
     titleFormat.setFont(SheetFont(TitlePoints, true));
     cursor.setCharFormat(titleFormat);
@@ -149,6 +150,7 @@ void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)
         AddRouteTable(cursor, sheet);
     }
     AddPeripherals(cursor, sheet);
+    cursor.endEditBlock();
 }
 
 }  // namespace
@@ -171,8 +173,8 @@ int PaintRouteSheet(const RouteSheetContent& sheet, QPagedPaintDevice& device)
         return 0;
     }
     QTextDocument document;
-    document.documentLayout()->setPaintDevice(&device);
     BuildDocument(document, sheet);
+    document.documentLayout()->setPaintDevice(&device);
 
     // The pages leave room at the bottom for the page number.
     const QRectF paintRect = device.pageLayout().paintRectPixels(device.logicalDpiX());

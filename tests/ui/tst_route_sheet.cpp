@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "config_file.h"
 #include "edit_status.h"
 #include "route_csv.h"
 #include "route_sheet.h"

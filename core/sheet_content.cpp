@@ -40,10 +40,10 @@ std::vector<SheetGroup> PeripheralGroups(const ImageBytes& image)
 {
     std::vector<SheetGroup> groups;
     for (const NamedValue& value : NamedPeripheralValues(image)) {
-        if (groups.empty()) {
-            groups.push_back({});
+        if (groups.empty() || groups.back().Heading != value.Group) {
+            groups.push_back({value.Group, {}});
         }
-        groups.back().Settings.push_back({value.Name, value.Value});
+        groups.back().Settings.push_back({value.Label, value.Shown});
     }
     return groups;
 }

@@ -21,7 +21,10 @@
 #include <QTextTable>
 #include <QTextTableFormat>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <vector>
 
 namespace voskar {
 
@@ -33,6 +36,7 @@ constexpr double TitlePoints = 14.0;
 constexpr double HeadingPoints = 11.0;
 constexpr double FooterGapPoints = 6.0;
 constexpr int PdfResolution = 600;
+constexpr int GroupColumns = 3;             // the peripheral groups side by side
 const QColor CaptionColour(255, 255, 160);  // the grid's yellow header row, lightened for paper
 const QColor RuleColour(120, 120, 120);
 
@@ -74,13 +78,15 @@ QTextTableFormat TableFormat(int headerRows, bool ruled)
     return format;
 }
 
-// A cell keeps its text on one line: the grid's codes mean nothing broken in two.
-void FillCell(QTextTable& table, int row, int column, const QString& text, const QFont& font)
+enum class Wrap { Never, AsNeeded };
+
+// A route cell keeps its text on one line: the grid's codes mean nothing broken in two.
+void FillCell(QTextTable& table, int row, int column, const QString& text, const QFont& font, Wrap wrap = Wrap::Never)
 {
     QTextTableCell cell = table.cellAt(row, column);
     QTextCursor cursor = cell.firstCursorPosition();
     QTextBlockFormat block;
-    block.setNonBreakableLines(true);
+    block.setNonBreakableLines(wrap == Wrap::Never);
     cursor.setBlockFormat(block);
     QTextCharFormat chars;
     chars.setFont(font);
@@ -112,22 +118,68 @@ void AddRouteTable(QTextCursor& cursor, const RouteSheetContent& sheet)
     cursor.movePosition(QTextCursor::End);
 }
 
+// Splits the groups, in their order, into GroupColumns runs of about equal height (a heading
+// counting as a line), so that the settings take as few lines of paper as they can.
+std::array<std::size_t, GroupColumns + 1> BalancedColumns(const std::vector<SheetGroup>& groups)
+{
+    std::vector<std::size_t> lines(groups.size() + 1, 0);  // lines before group i
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        lines[i + 1] = lines[i] + 1 + groups[i].Settings.size();
+    }
+    const std::size_t n = groups.size();
+    std::array<std::size_t, GroupColumns + 1> best{0, n, n, n};
+    std::size_t bestHeight = lines[n];
+    for (std::size_t a = 0; a <= n; ++a) {
+        for (std::size_t b = a; b <= n; ++b) {
+            const std::size_t height = std::max({lines[a], lines[b] - lines[a], lines[n] - lines[b]});
+            if (height < bestHeight) {
+                bestHeight = height;
+                best = {0, a, b, n};
+            }
+        }
+    }
+    return best;
+}
+
+// The groups in columns side by side, each a heading over its settings and their values.
 void AddPeripherals(QTextCursor& cursor, const RouteSheetContent& sheet)
 {
     AddParagraph(cursor, Text(sheet.PeripheralsHeading), SheetFont(HeadingPoints, true), 14);
+    if (sheet.Peripherals.empty()) {
+        return;
+    }
+    QTextTableFormat outerFormat = TableFormat(0, false);
+    outerFormat.setCellPadding(0);
+    outerFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    outerFormat.setColumnWidthConstraints(
+        QList<QTextLength>(GroupColumns, QTextLength(QTextLength::PercentageLength, 100.0 / GroupColumns)));
+    QTextTable* outer = cursor.insertTable(1, GroupColumns, outerFormat);
     const QFont headingFont = SheetFont(BodyPoints, true);
     const QFont cellFont = SheetFont(BodyPoints);
-    for (const SheetGroup& group : sheet.Peripherals) {
-        if (!group.Heading.empty()) {
-            AddParagraph(cursor, Text(group.Heading), headingFont, 8);
+    const auto columns = BalancedColumns(sheet.Peripherals);
+    for (int column = 0; column < GroupColumns; ++column) {
+        QTextCursor cell = outer->cellAt(0, column).firstCursorPosition();
+        for (std::size_t g = columns[column]; g < columns[column + 1]; ++g) {
+            const SheetGroup& group = sheet.Peripherals[g];
+            if (g > columns[column]) {
+                cell.insertBlock();
+            }
+            QTextCharFormat heading;
+            heading.setFont(headingFont);
+            cell.insertText(Text(group.Heading), heading);
+            QTextTableFormat inner = TableFormat(0, false);
+            inner.setBottomMargin(6);
+            QTextTable* table = cell.insertTable(static_cast<int>(group.Settings.size()), 2, inner);
+            for (std::size_t i = 0; i < group.Settings.size(); ++i) {
+                const int row = static_cast<int>(i);
+                FillCell(*table, row, 0, Text(group.Settings[i].Label), cellFont, Wrap::AsNeeded);
+                FillCell(*table, row, 1, Text(group.Settings[i].Shown), cellFont, Wrap::AsNeeded);
+            }
+            cell = table->lastCursorPosition();
+            cell.movePosition(QTextCursor::NextBlock);
         }
-        QTextTable* table = cursor.insertTable(static_cast<int>(group.Settings.size()), 2, TableFormat(0, false));
-        for (std::size_t i = 0; i < group.Settings.size(); ++i) {
-            FillCell(*table, static_cast<int>(i), 0, Text(group.Settings[i].Label), cellFont);
-            FillCell(*table, static_cast<int>(i), 1, Text(group.Settings[i].Shown), cellFont);
-        }
-        cursor.movePosition(QTextCursor::End);
     }
+    cursor.movePosition(QTextCursor::End);
 }
 
 void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)

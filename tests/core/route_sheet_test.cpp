@@ -56,7 +56,7 @@ TEST(RouteCsv, ListsTheDefinedRoutesOnlyWithTheGridsCaptions)
     line(OverviewRowTexts(5, config.Routes[4]));
     line(OverviewRowTexts(64, config.Routes[63]));
     EXPECT_EQ(RouteTableCsv(config.Routes), expected);
-    EXPECT_EQ(expected.substr(0, 12), "poř.,OD,KAM,");
+    EXPECT_EQ(expected.rfind("poř.,OD,KAM,Vy1,", 0), 0u);
 }
 
 TEST(RouteCsv, EmptyTableIsTheHeaderAlone)

@@ -170,7 +170,7 @@ void RouteSheetTest::cancelledExportWritesNothing()
     }
     QCOMPARE(app.Chooser.ExportAsked, 2);
     QVERIFY(app.Presenter.Shown.empty());
-    QCOMPARE(QDir(app.Dir().path()).entryList(QDir::Files), QStringList{QStringLiteral("voskarCFG.ini")});
+    QCOMPARE(QDir(app.Dir().path()).entryList(QDir::Files), QStringList());
 }
 
 void RouteSheetTest::previewShowsTheSheetAndPrintingSaysThereIsNoPrinter()

@@ -16,6 +16,7 @@
 #include "config_file.h"
 #include "file_helpers.h"
 #include "overview.h"
+#include "peripheral_names.h"
 #include "route_csv.h"
 #include "sample_routes.h"
 
@@ -87,6 +88,13 @@ std::string WithoutBlanks(const std::string& text)
 {
     std::string squeezed;
     std::copy_if(text.begin(), text.end(), std::back_inserter(squeezed), [](char c) { return c != ' ' && c != '\t'; });
+    return squeezed;
+}
+
+std::string WithoutWhiteSpace(const std::string& text)
+{
+    std::string squeezed = WithoutBlanks(text);
+    squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), '\n'), squeezed.end());
     return squeezed;
 }
 
@@ -215,6 +223,13 @@ TEST_F(CliSheet, PdfOfTheSampleHoldsTheHeaderTheRoutesAndThePeripherals)
     EXPECT_NE(text.find("Datum: "), std::string::npos);
     ExpectRouteRows(text, config);
     EXPECT_NE(text.find("Konfigurace periferií"), std::string::npos);
+    // Every setting in the dialog's words, under its heading; a long label may wrap.
+    const std::string squeezed = WithoutWhiteSpace(text);
+    for (const NamedValue& setting : NamedPeripheralValues(config.ModuleImage)) {
+        for (const std::string& words : {setting.Group, setting.Label + setting.Shown}) {
+            EXPECT_NE(squeezed.find(WithoutWhiteSpace(words)), std::string::npos) << setting.Name << ": " << words;
+        }
+    }
     const int pages = PdfPages("out.pdf");
     ASSERT_GE(pages, 1);
     EXPECT_NE(text.find("strana " + std::to_string(pages) + "/" + std::to_string(pages)), std::string::npos);
@@ -262,7 +277,7 @@ TEST_F(CliSheet, EmptyConfigurationSaysSo)
     const std::string text = PdfText("empty.pdf");
     EXPECT_NE(text.find("Žádná cesta není definována."), std::string::npos);
     EXPECT_EQ(text.find("poř."), std::string::npos);
-    EXPECT_EQ(PdfPages("empty.pdf"), 1);
+    EXPECT_EQ(PdfPages("empty.pdf"), 1);  // the settings fit below the notice
 
     const RunResult csv = Cli("show empty.txt --csv");
     ASSERT_EQ(csv.status, 0) << csv.err;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "overview.h"
+#include "peripheral_names.h"
 #include "route_csv.h"
 #include "sample_routes.h"
 #include "sheet_content.h"
@@ -78,6 +80,34 @@ TEST(SheetContent, RowsAreTheDefinedRoutesInTheGridsTexts)
     EXPECT_EQ(sheet.Rows[0], OverviewRowTexts(2, config.Routes[1]));
     EXPECT_EQ(sheet.Rows[1], OverviewRowTexts(41, config.Routes[40]));
     EXPECT_FALSE(sheet.Peripherals.empty());
+}
+
+TEST(SheetContent, PeripheralsAreTheNamesTableGroupedUnderItsHeadings)
+{
+    ConfigData config;
+    config.ModuleImage[5] = 0xF3;  // all indicators on, pause code 3
+    config.ModuleImage[6] = 0x41;  // machine 1: variable pulse 4
+    const std::vector<NamedValue> named = NamedPeripheralValues(config.ModuleImage);
+    const RouteSheetContent sheet = BuildRouteSheetContent(config, {}, "1. 1. 2025");
+
+    std::vector<std::string> headings;
+    std::size_t i = 0;
+    for (const SheetGroup& group : sheet.Peripherals) {
+        headings.push_back(group.Heading);
+        for (const SheetSetting& setting : group.Settings) {
+            ASSERT_LT(i, named.size());
+            EXPECT_EQ(group.Heading, named[i].Group);
+            EXPECT_EQ(setting.Label, named[i].Label);
+            EXPECT_EQ(setting.Shown, named[i].Shown);
+            ++i;
+        }
+    }
+    EXPECT_EQ(i, named.size());
+    // each heading once: a group is never split
+    std::vector<std::string> unique = headings;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+    EXPECT_GE(headings.size(), 5u);
 }
 
 TEST(SheetContent, HeaderNamesTheOriginTheDateAndTheProgram)

@@ -35,6 +35,7 @@ constexpr double BodyPoints = 8.5;  // 19 columns across A4 landscape, still rea
 constexpr double TitlePoints = 14.0;
 constexpr double HeadingPoints = 11.0;
 constexpr double FooterGapPoints = 6.0;
+constexpr double ValueGapPoints = 8.0;
 constexpr int PdfResolution = 600;
 constexpr int GroupColumns = 3;             // the peripheral groups side by side
 const QColor CaptionColour(255, 255, 160);  // the grid's yellow header row, lightened for paper
@@ -174,6 +175,9 @@ void AddPeripherals(QTextCursor& cursor, const RouteSheetContent& sheet)
                 const int row = static_cast<int>(i);
                 FillCell(*table, row, 0, Text(group.Settings[i].Label), cellFont, Wrap::AsNeeded);
                 FillCell(*table, row, 1, Text(group.Settings[i].Shown), cellFont, Wrap::AsNeeded);
+                QTextTableCellFormat valueCell = table->cellAt(row, 1).format().toTableCellFormat();
+                valueCell.setLeftPadding(ValueGapPoints);  // the value apart from a long label
+                table->cellAt(row, 1).setFormat(valueCell);
             }
             cell = table->lastCursorPosition();
             cell.movePosition(QTextCursor::NextBlock);

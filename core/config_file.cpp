@@ -40,6 +40,7 @@ constexpr std::string_view UnknownFormatText = "Neznámý format dat !";
 constexpr std::string_view FormatErrorText = "Chyba formatu dat !";
 constexpr std::string_view ReadErrorText = "Chyba čtení souboru dat: ";
 constexpr std::string_view WriteErrorText = "Chyba zápisu souboru dat: ";
+constexpr std::string_view ExportWriteErrorText = "Chyba zápisu souboru: ";
 
 // One step of ParseHex: upper-case hexadecimal digits accumulate, everything else is skipped.
 constexpr void AccumulateHex(std::uint32_t& accumulator, char c)
@@ -637,6 +638,14 @@ SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string&
     const std::string text = FormatConfigText(config.ModuleImage);
     if (!SaveText(path, text)) {
         return {false, std::string(WriteErrorText) + displayName};
+    }
+    return {};
+}
+
+SaveOutcome SaveTextFile(const std::filesystem::path& path, const std::string& displayName, std::string_view text)
+{
+    if (!SaveText(path, text)) {
+        return {false, std::string(ExportWriteErrorText) + displayName};
     }
     return {};
 }

@@ -58,6 +58,19 @@ QString DialogFileChooser::ChooseSaveFile(QWidget* parent)
     return RunDialog(dialog, lastFolder_);
 }
 
+QString DialogFileChooser::ChooseExportFile(QWidget* parent, const QString& caption, const QString& filter,
+                                            const QString& suffix)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    return RunDialog(dialog, lastFolder_);
+}
+
 LoadOutcome LoadChosenFile(const QString& path, ConfigData& config)
 {
     return LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config);

@@ -65,6 +65,11 @@ void ModulePanel::ShowCapacity(const QString& text)
     LBcestMax1->setText(text);
 }
 
+QString ModulePanel::VersionText() const
+{
+    return LBverze1->text();
+}
+
 void ModulePanel::ShowVersion(const QString& text)
 {
     LBverze1->setText(text);

@@ -18,6 +18,7 @@ public:
     explicit ModulePanel(QWidget* parent = nullptr);
 
     QPushButton& TestButton() const { return *BTtest1; }
+    QString VersionText() const;  // the module version shown, "??" before an identify
 
 public slots:
     void ShowCapacity(const QString& text);

@@ -38,6 +38,7 @@
 #include "port_list.h"
 #include "port_session.h"
 #include "route_grid.h"
+#include "route_sheet_commands.h"
 #include "status_line.h"
 #include "version.h"
 #include "vsk_var1.h"
@@ -76,7 +77,9 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
       presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
       chooser_(options.Chooser ? *options.Chooser : *ownChooser_),
       lister_(options.Lister ? *options.Lister : *ownLister_),
-      context_{app.Settings, app.Config, app.Live, app.Engine, presenter_}
+      context_{app.Settings, app.Config, app.Live, app.Engine, presenter_},
+      sheet_(std::make_unique<RouteSheetCommands>(app.Config, presenter_, chooser_,
+                                                  options.Printers ? options.Printers : SystemPrinterNames))
 {
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
@@ -153,6 +156,10 @@ void TMainForm1::BuildMenu()
     QMenu* file = addMenu("Soubor1", QStringLiteral("&Soubor       "));
     addItem(file, "Nast1", QStringLiteral("&Načíst data"), &TMainForm1::Nast1Click, QKeySequence::Open);
     addItem(file, "Uloit1", QStringLiteral("&Uložit data"), &TMainForm1::Uloit1Click, QKeySequence::Save);
+    addItem(file, "TiskPrehledu1", QStringLiteral("&Tisk přehledu…"), &TMainForm1::TiskPrehledu1Click,
+            QKeySequence::Print);
+    addItem(file, "ExportPdf1", QStringLiteral("Export přehledu do &PDF…"), &TMainForm1::ExportPdf1Click);
+    addItem(file, "ExportCsv1", QStringLiteral("Export přehledu do &CSV…"), &TMainForm1::ExportCsv1Click);
     addSeparator(file, "N1");
     addItem(file, "Exit1", QStringLiteral("&Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -325,6 +332,21 @@ void TMainForm1::Uloit1Click()
     }
     editStatus_.FileSaved(QFileInfo(path).fileName().toStdString());
     ShowEditStatus();
+}
+
+void TMainForm1::TiskPrehledu1Click()
+{
+    sheet_->Print(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+}
+
+void TMainForm1::ExportPdf1Click()
+{
+    sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+}
+
+void TMainForm1::ExportCsv1Click()
+{
+    sheet_->ExportCsv(this);
 }
 
 void TMainForm1::Exit1Click()

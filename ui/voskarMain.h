@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "edit_status.h"
+#include "route_sheet_commands.h"
 #include "transfer_engine.h"
 #include "transfer_status.h"
 #include "window_context.h"
@@ -53,6 +54,7 @@ struct MainFormOptions {
     MessagePresenter* Presenter = nullptr;  // none: modal message boxes
     FileChooser* Chooser = nullptr;         // none: file dialogs
     PortLister* Lister = nullptr;           // none: the serial devices of this machine
+    PrinterNames Printers;                  // none: the printers installed on this machine
     int TickIntervalMs = DefaultTickIntervalMs;
 };
 
@@ -90,6 +92,9 @@ public slots:
     // Menu "Soubor"
     void Nast1Click();
     void Uloit1Click();
+    void TiskPrehledu1Click();
+    void ExportPdf1Click();
+    void ExportCsv1Click();
     void Exit1Click();
     // Menu "Konfigurace"
     void Konfiguracevhybek1Click();
@@ -146,6 +151,7 @@ private:
     FileChooser& chooser_;
     PortLister& lister_;
     WindowContext context_;  // what the other windows are given
+    std::unique_ptr<RouteSheetCommands> sheet_;
     EditStatus editStatus_;
 
     bool developerMode_ = false;

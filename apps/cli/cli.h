@@ -38,10 +38,13 @@ inline constexpr const char* NoAnswerText = "Modul neodpovídá !";
 // Starts an error line on err with the program's name, so that a script's log tells who spoke.
 std::ostream& ErrorLine(std::ostream& err);
 
-// Configuration files: show [--peripherals] FILE, convert IN OUT, diff A B.
+// Configuration files: show [--peripherals|--csv] FILE, convert IN OUT, diff A B.
 int RunShow(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
+
+// sheet FILE OUT.pdf: the printable route sheet, drawn without a display when there is none.
+int RunSheet(const Args& args, int argc, char** argv);
 
 // One byte that differs: its address, the "from" side's value and the "to" side's.
 struct ByteDifference {

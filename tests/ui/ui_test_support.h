@@ -73,8 +73,11 @@ class ScriptedChooser final : public FileChooser {
 public:
     QString OpenAnswer;  // empty: the user cancels
     QString SaveAnswer;
+    QString ExportAnswer;
     int OpenAsked = 0;
     int SaveAsked = 0;
+    int ExportAsked = 0;
+    QString ExportFilter;  // what the last export asked for
     QString ChooseOpenFile(QWidget*) override
     {
         ++OpenAsked;
@@ -84,6 +87,12 @@ public:
     {
         ++SaveAsked;
         return SaveAnswer;
+    }
+    QString ChooseExportFile(QWidget*, const QString&, const QString& filter, const QString&) override
+    {
+        ++ExportAsked;
+        ExportFilter = filter;
+        return ExportAnswer;
     }
 };
 
@@ -161,6 +170,7 @@ public:
         options.Chooser = &Chooser;
         options.Lister = Lister != nullptr ? Lister : &Ports;
         options.TickIntervalMs = tickIntervalMs;
+        options.Printers = [this] { return Printers; };
         form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, *port_, Live, Events, *engine_}, options);
     }
 
@@ -190,6 +200,7 @@ public:
     ScriptedChooser Chooser;
     FakePortLister Ports;
     PortLister* Lister = nullptr;  // none: Ports
+    QStringList Printers;          // the printers installed: none unless a test adds some
 
 private:
     QTemporaryDir dir_;

@@ -17,6 +17,7 @@
 
 #include "app_settings.h"
 #include "cli.h"
+#include "config_diff.h"
 #include "config_file.h"
 #include "live_state.h"
 #include "qt_serial_line.h"
@@ -217,19 +218,6 @@ private:
     Progress& progress_;
 };
 
-// The module's side is the file's image with the bytes the module answered differently; the
-// addresses a verify did not reach are taken as equal.
-void PrintVerifyReport(const ImageBytes& file, const std::vector<VerifyDifference>& differences, std::ostream& out)
-{
-    ImageBytes module = file;
-    std::vector<ByteDifference> bytes;
-    for (const VerifyDifference& d : differences) {
-        module[static_cast<std::size_t>(d.address)] = d.module;
-        bytes.push_back({d.address, d.module, d.image});
-    }
-    PrintDifferences(module, file, bytes, "modul", "soubor", out);
-}
-
 }  // namespace
 
 bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
@@ -328,7 +316,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
             return ExitModule;  // a refused or failed store, or the read-back, has said why
         }
         if (!engine.VerifyMatch()) {
-            PrintVerifyReport(config.ModuleImage, engine.VerifyDifferences(), std::cout);
+            // The addresses a verify did not reach are taken as equal.
+            std::cout << DifferenceReport(config.ModuleImage, engine.VerifyDifferences(), "modul", "soubor");
             return ExitDifferent;
         }
         return ExitOk;

@@ -1,3 +1,6 @@
+// The difference report: routes by the overview's columns, peripheral settings in the dialog's
+// words, then the bytes.
+
 #include "config_diff.h"
 
 #include <array>
@@ -56,24 +59,58 @@ std::string Trimmed(const std::string& text)
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-// Values a slot carries that the overview shows nowhere, or shows only together with others.
+std::string YesNo(std::int32_t flag)
+{
+    return flag != 0 ? "ano" : "ne";
+}
+
+// An item of a route dialog list, or the number where the list has none.
+template <std::size_t N>
+std::string ListItem(const std::array<const char*, N>& items, std::int32_t value)
+{
+    return value >= 0 && static_cast<std::size_t>(value) < N ? items[static_cast<std::size_t>(value)]
+                                                             : std::to_string(value);
+}
+
+std::string AspectItem(std::int32_t code)
+{
+    static constexpr std::array<const char*, 4> items{"--", "40km/h", "přivolávací n.", "VOLNO"};
+    return ListItem(items, code);
+}
+
+// The input lists of the route dialog: bits 0..2 the input, bit 3 the partner's, bit 4 the
+// second half of the list (detectors for the signal's input, falling edges for the route's).
+std::string InputItem(std::int32_t index, const char* bit4Own, const char* bit4Partner)
+{
+    if (index < 0 || index > 31) {
+        return std::to_string(index);
+    }
+    const bool partner = (index & 8) != 0;
+    const char* kind = (index & 16) == 0 ? (partner ? "Rem:SN" : "SN") : (partner ? bit4Partner : bit4Own);
+    return kind + std::to_string((index & 7) + 1);
+}
+
+// Values a slot carries that the overview shows nowhere, or shows only together with others,
+// named and shown as the route dialog has them (N1 and N2 are its signals 1 and 2).
 struct HiddenField {
-    const char* name;
-    std::function<std::int32_t(const TRouteDef&)> value;
+    const char* label;
+    std::function<std::string(const TRouteDef&)> shown;
     int column;  // the column whose text may already show the change; -1 none
 };
 
 const std::vector<HiddenField>& HiddenFields()
 {
     static const std::vector<HiddenField> fields{
-        {"Signal1Code", [](const TRouteDef& r) { return r.Signal1Code; }, 12},
-        {"Signal1Repeat", [](const TRouteDef& r) { return std::int32_t{r.Signal1Repeat}; }, 12},
-        {"Signal2Code", [](const TRouteDef& r) { return r.Signal2Code; }, 11},
-        {"Signal2Repeat", [](const TRouteDef& r) { return std::int32_t{r.Signal2Repeat}; }, 11},
-        {"SignalCancelSensor", [](const TRouteDef& r) { return r.SignalCancelSensor; }, 16},
-        {"RouteCancelSensor", [](const TRouteDef& r) { return r.RouteCancelSensor; }, 17},
-        {"AutoCancelShunt", [](const TRouteDef& r) { return std::int32_t{r.AutoCancelShunt}; }, -1},
-        {"EntryDirection", [](const TRouteDef& r) { return std::int32_t{r.EntryDirection}; }, 18},
+        {"kód návěsti N1", [](const TRouteDef& r) { return AspectItem(r.Signal1Code); }, 12},
+        {"N1 opak. znaku násl. návěsti", [](const TRouteDef& r) { return YesNo(r.Signal1Repeat); }, 12},
+        {"kód návěsti N2", [](const TRouteDef& r) { return AspectItem(r.Signal2Code); }, 11},
+        {"N2 opak. znaku N1", [](const TRouteDef& r) { return YesNo(r.Signal2Repeat); }, 11},
+        {"AUT zrušit návěsťní znak (snímač)",
+         [](const TRouteDef& r) { return InputItem(r.SignalCancelSensor, "DET", "Rem:DET"); }, 16},
+        {"AUT zrušit vlakovou cestu (snímač)",
+         [](const TRouteDef& r) { return InputItem(r.RouteCancelSensor, "/SN", "/Rem:SN"); }, 17},
+        {"AUT zrušit i posun", [](const TRouteDef& r) { return YesNo(r.AutoCancelShunt); }, -1},
+        {"Vjezd", [](const TRouteDef& r) { return YesNo(r.EntryDirection); }, 18},
     };
     return fields;
 }
@@ -104,12 +141,12 @@ std::string DescribeRouteChange(const TRouteDef& from, const TRouteDef& to)
         }
     }
     for (const HiddenField& field : HiddenFields()) {
-        const std::int32_t a = field.value(from);
-        const std::int32_t b = field.value(to);
+        const std::string a = field.shown(from);
+        const std::string b = field.shown(to);
         const bool shown = field.column >= 0 && before[static_cast<std::size_t>(field.column)] !=
                                                     after[static_cast<std::size_t>(field.column)];
         if (a != b && !shown) {
-            parts.push_back(Change(field.name, std::to_string(a), std::to_string(b)));
+            parts.push_back(Change(field.label, a, b));
         }
     }
     std::string text;
@@ -127,8 +164,8 @@ std::vector<std::string> DescribeDifferences(const ImageBytes& from, const Image
     const std::vector<NamedValue> after = NamedPeripheralValues(to);
     std::array<bool, PeripheralBlockSize> shown{};  // bytes whose change a named setting tells
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i].Value != after[i].Value) {
-            lines.push_back(before[i].Name + ": " + before[i].Value + Arrow + after[i].Value);
+        if (before[i].Value != after[i].Value || before[i].Shown != after[i].Shown) {
+            lines.push_back(before[i].Label + ": " + before[i].Shown + Arrow + after[i].Shown);
             for (int byte = before[i].FirstByte; byte <= before[i].LastByte; ++byte) {
                 shown[static_cast<std::size_t>(byte)] = true;
             }
@@ -162,6 +199,45 @@ std::vector<std::string> DescribeDifferences(const ImageBytes& from, const Image
         lines.push_back("cesta " + std::to_string(route) + ": " + change);
     }
     return lines;
+}
+
+std::vector<ByteDifference> ConfigByteDifferences(const ImageBytes& from, const ImageBytes& to)
+{
+    std::vector<ByteDifference> bytes;
+    for (int address = 0; address <= ConfigLastAddress; ++address) {
+        const auto at = static_cast<std::size_t>(address);
+        if (from[at] != to[at]) {
+            bytes.push_back({address, from[at], to[at]});
+        }
+    }
+    return bytes;
+}
+
+std::string DifferenceReport(const ImageBytes& base, const std::vector<ByteDifference>& differences,
+                             const std::string& fromName, const std::string& toName)
+{
+    ImageBytes from = base;
+    ImageBytes to = base;
+    for (const ByteDifference& d : differences) {
+        if (d.address >= 0 && d.address < ImageSize) {
+            from[static_cast<std::size_t>(d.address)] = d.from;
+            to[static_cast<std::size_t>(d.address)] = d.to;
+        }
+    }
+    std::string report;
+    const std::vector<std::string> settings = DescribeDifferences(from, to);
+    if (!settings.empty()) {
+        report += "Rozdíly (" + fromName + Arrow + toName + "):\n";
+        for (const std::string& line : settings) {
+            report += line + '\n';
+        }
+    }
+    report += "Adresa " + fromName + ' ' + toName + '\n';
+    for (const ByteDifference& d : differences) {
+        report += FormatHex(static_cast<std::uint32_t>(d.address), 4) + ' ' + FormatHex(d.from, 2) + ' ' +
+                  FormatHex(d.to, 2) + '\n';
+    }
+    return report;
 }
 
 }  // namespace voskar

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "config_diff.h"
 #include "live_state.h"
 #include "protocol.h"
 #include "serial_line.h"
@@ -76,14 +77,6 @@ enum class StoreScopeValue : int {
 };
 
 enum class StoreStart { Started, Busy, NoScope, BeyondImage };
-
-struct VerifyDifference {
-    int address = 0;
-    std::uint8_t module = 0;
-    std::uint8_t image = 0;
-
-    friend bool operator==(const VerifyDifference&, const VerifyDifference&) = default;
-};
 
 class TransferEngine {
 public:
@@ -208,7 +201,7 @@ public:
     bool VerifyMode() const { return loopFlow_ == Flow::Verify; }
     bool VerifyMatch() const { return verifyMatch_; }
     StoreScopeValue StoreScope() const { return storeScope_; }
-    const std::vector<VerifyDifference>& VerifyDifferences() const { return differences_; }
+    const std::vector<ByteDifference>& VerifyDifferences() const { return differences_; }
     const Bytes& RxBuffer() const { return rx_; }
 
 private:
@@ -258,7 +251,7 @@ private:
     StoreScopeValue storeScope_ = StoreScopeValue::None;
     long long ticks_ = 0;
     int progress_ = 0;
-    std::vector<VerifyDifference> differences_;
+    std::vector<ByteDifference> differences_;  // from the module's byte to the image's
     // A read lands in the image only when it completes, so a failed read changes nothing.
     ImageBytes readBytes_{};
     // What a store sends, taken when it starts, so that an edit or a file load meanwhile cannot

@@ -50,11 +50,6 @@ namespace {
 constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
 
-QString Hex(int value, int digits)
-{
-    return QString::fromStdString(FormatHex(static_cast<std::uint32_t>(value), digits));
-}
-
 }  // namespace
 
 QString AboutText()
@@ -518,41 +513,11 @@ void TMainForm1::EngineNotice(NoticeKind kind, NoticeId id, const QString& text)
 
 QString TMainForm1::VerifyDifferencesText() const
 {
-    const std::vector<VerifyDifference>& differences = engine_.VerifyDifferences();
-    if (differences.empty()) {
-        return {};
-    }
-    // The settings first, in the overview's terms; the addresses after them.
-    ImageBytes expected = config_.ModuleImage;
-    for (const VerifyDifference& d : differences) {
-        expected[static_cast<std::size_t>(d.address)] = d.image;
-    }
-    ImageBytes inModule = expected;
-    for (const VerifyDifference& d : differences) {
-        inModule[static_cast<std::size_t>(d.address)] = d.module;
-    }
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(differences.size()) + 4);
-    const std::vector<std::string> settings = DescribeDifferences(inModule, expected);
-    if (!settings.empty()) {
-        lines << QStringLiteral("V modulu → v datech programu:");
-        for (const std::string& line : settings) {
-            lines << QString::fromStdString(line);
-        }
-        lines << QString();
-    }
-    lines << QStringLiteral("Adresa: bajt v modulu, bajt v datech programu (hexadecimálně)");
-    for (const VerifyDifference& d : differences) {
-        QString line =
-            QStringLiteral("%1: modul %2, data %3").arg(Hex(d.address, 4), Hex(d.module, 2), Hex(d.image, 2));
-        if (d.address < PeripheralBlockSize) {
-            line += QStringLiteral(" (periferie)");
-        } else if (d.address <= ConfigLastAddress) {
-            line += QStringLiteral(" (cesta %1)").arg((d.address - RouteRegionStart) / RouteSlotSize + 1);
-        }
-        lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
+    const std::vector<ByteDifference>& differences = engine_.VerifyDifferences();
+    return differences.empty()
+               ? QString()
+               : QString::fromStdString(DifferenceReport(config_.ModuleImage, differences, "modul", "program"))
+                     .trimmed();
 }
 
 // --- Info ---------------------------------------------------------------------------------------

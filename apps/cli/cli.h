@@ -46,19 +46,6 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
 // sheet FILE OUT.pdf: the printable route sheet, drawn without a display when there is none.
 int RunSheet(const Args& args, int argc, char** argv);
 
-// One byte that differs: its address, the "from" side's value and the "to" side's.
-struct ByteDifference {
-    int address = 0;
-    std::uint8_t from = 0;
-    std::uint8_t to = 0;
-};
-
-// The report of verify, store --verify and diff: the changed settings in the overview's terms and
-// by name under "Rozdíly (FROM → TO):" (left out when no setting differs), then the raw bytes as
-// "AAAA ff tt" under "Adresa FROM TO".
-void PrintDifferences(const ImageBytes& from, const ImageBytes& to, const std::vector<ByteDifference>& bytes,
-                      const std::string& fromName, const std::string& toName, std::ostream& out);
-
 // Module commands: identify, read FILE, verify FILE, store FILE [--scope ...] [--verify].
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
 

@@ -56,23 +56,6 @@ bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& e
     return false;
 }
 
-void PrintDifferences(const ImageBytes& from, const ImageBytes& to, const std::vector<ByteDifference>& bytes,
-                      const std::string& fromName, const std::string& toName, std::ostream& out)
-{
-    const std::vector<std::string> settings = DescribeDifferences(from, to);
-    if (!settings.empty()) {
-        out << "Rozdíly (" << fromName << " → " << toName << "):\n";
-        for (const std::string& line : settings) {
-            out << line << '\n';
-        }
-    }
-    out << "Adresa " << fromName << ' ' << toName << '\n';
-    for (const ByteDifference& d : bytes) {
-        out << FormatHex(static_cast<std::uint32_t>(d.address), 4) << ' ' << FormatHex(d.from, 2) << ' '
-            << FormatHex(d.to, 2) << '\n';
-    }
-}
-
 namespace {
 
 void PrintOverview(const ConfigData& config, std::ostream& out)
@@ -174,19 +157,13 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err)
         return ExitFile;
     }
     // Only the configuration travels through a file; the image beyond it is zero on both sides.
-    std::vector<ByteDifference> bytes;
-    for (int address = 0; address <= ConfigLastAddress; ++address) {
-        const auto at = static_cast<std::size_t>(address);
-        if (a.ModuleImage[at] != b.ModuleImage[at]) {
-            bytes.push_back({address, a.ModuleImage[at], b.ModuleImage[at]});
-        }
-    }
+    const std::vector<ByteDifference> bytes = ConfigByteDifferences(a.ModuleImage, b.ModuleImage);
     if (bytes.empty()) {
         out << FilesEqualText << '\n';
         out.flush();
         return ExitOk;
     }
-    PrintDifferences(a.ModuleImage, b.ModuleImage, bytes, args[0], args[1], out);
+    out << DifferenceReport(a.ModuleImage, bytes, args[0], args[1]);
     out.flush();
     return ExitDifferent;
 }

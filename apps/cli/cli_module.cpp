@@ -16,6 +16,7 @@
 #endif
 
 #include "cli.h"
+#include "config_diff.h"
 #include "config_file.h"
 #include "live_state.h"
 #include "transfer_engine.h"
@@ -191,19 +192,6 @@ private:
     Progress& progress_;
 };
 
-// The module's side is the file's image with the bytes the module answered differently; the
-// addresses a verify did not reach are taken as equal.
-void PrintVerifyReport(const ImageBytes& file, const std::vector<VerifyDifference>& differences, std::ostream& out)
-{
-    ImageBytes module = file;
-    std::vector<ByteDifference> bytes;
-    for (const VerifyDifference& d : differences) {
-        module[static_cast<std::size_t>(d.address)] = d.module;
-        bytes.push_back({d.address, d.module, d.image});
-    }
-    PrintDifferences(module, file, bytes, "modul", "soubor", out);
-}
-
 }  // namespace
 
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
@@ -287,7 +275,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
             return ExitModule;  // a refused or failed store, or the read-back, has said why
         }
         if (!engine.VerifyMatch()) {
-            PrintVerifyReport(config.ModuleImage, engine.VerifyDifferences(), std::cout);
+            // The addresses a verify did not reach are taken as equal.
+            std::cout << DifferenceReport(config.ModuleImage, engine.VerifyDifferences(), "modul", "soubor");
             return ExitDifferent;
         }
         return ExitOk;

@@ -1,5 +1,6 @@
-// A test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_DATA_HOME at
-// folders of its own, made for this run and removed after it, so no test can reach the user's.
+// A test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME and the
+// temporary folder at folders of its own, made for this run and removed after it: no test reaches
+// the user's folders, and runs at the same time never meet in a shared one.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_STATE_HOME", "state"},
-                                           std::pair{"XDG_DATA_HOME", "data"}}) {
+                                           std::pair{"XDG_DATA_HOME", "data"}, std::pair{"TMPDIR", "tmp"}}) {
         fs::create_directory(home / folder);
         SetVariable(variable, (home / folder).string());
     }

@@ -264,16 +264,16 @@ TEST_F(Cli, DiffOfTheSamplesNamesTheSettingsAndListsTheBytes)
 
     const std::string named =
         "Rozdíly (a.txt → b.txt):\n"
-        "RelayOnDelay: 2 → 1\n"
-        "Relay16Role: 2 → 0\n"
-        "Relay16Signal: 3 → 1\n"
-        "Relay16Sensor: 2 → 1\n"
-        "DccCollisionGuard: 1 → 0\n"
-        "SecuredShunting: 1 → 0\n"
-        "SwitchType2: 2 → 0\n"
-        "IndicatorConditionR9: 00 02 00 02 → 00 02 00 00\n"
-        "IndicatorEnableR10: 1 → 0\n"
-        "IndicatorConditionR10: 00 04 00 04 → 00 00 00 00\n"
+        "relé, zpoždění sepnutí: 2 → 1\n"
+        "relé 16, funkce: přepínání BG → součástí definice cesty\n"
+        "relé 16, č. návěsti: 3 → 1\n"
+        "relé 16, č. senzoru: 2 → 1\n"
+        "Ošetřit kolizi sepnutí relé při jízdě na stejnou kolej: ano → ne\n"
+        "Zabezpečený posun (znak BÍLÁ): ano → ne\n"
+        "přestavník 2, typ: motor (trvalý výst.) → pulsní, 0.1sec\n"
+        "relé 9, podmínky obsazení: D2 rD2 → D2\n"
+        "relé 10, aktivace INDIKATORU: ano → ne\n"
+        "relé 10, podmínky obsazení: D3 rD3 → --\n"
         "cesta 1: det. obs. D1 D2 rD1 → D1 D2\n";
     ASSERT_EQ(r.out.substr(0, named.size()), named);
     const std::size_t routes = named.size();

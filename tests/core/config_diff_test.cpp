@@ -1,7 +1,10 @@
-// The difference report: routes by their overview columns, peripherals by name.
+// The difference report: routes by their overview columns, peripheral settings in the dialog's
+// words, then the bytes.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,10 +56,21 @@ TEST(ConfigDiff, RouteChangesInTheOverviewsTerms)
         {"no detectors", [](TRouteDef& r) { r.DetectorMask = 0; }, "det. obs. D1 → --"},
         {"push-buttons", [](TRouteDef& r) { r.ButtonTo = 0; }, "KAM TL 7 → TL??"},
         {"type and track", [](TRouteDef& r) { r.ShuntEnabled = true; }, "typ:kol C :4< → C P:4<"},
-        {"a field no column shows", [](TRouteDef& r) { r.AutoCancelShunt = true; }, "AutoCancelShunt 0 → 1"},
-        {"a code hidden while its signal is 0", [](TRouteDef& r) { r.Signal2Code = 2; }, "Signal2Code 0 → 2"},
-        {"a sensor hidden while its cancel is off", [](TRouteDef& r) { r.RouteCancelSensor = 5; },
-         "RouteCancelSensor 0 → 5"},
+        {"a field no column shows", [](TRouteDef& r) { r.AutoCancelShunt = true; }, "AUT zrušit i posun ne → ano"},
+        {"a code hidden while its signal is 0", [](TRouteDef& r) { r.Signal2Code = 2; },
+         "kód návěsti N2 -- → přivolávací n."},
+        {"a repeat hidden while its signal is 0", [](TRouteDef& r) { r.Signal2Repeat = true; },
+         "N2 opak. znaku N1 ne → ano"},
+        {"the route's sensor: a partner's falling edge", [](TRouteDef& r) { r.RouteCancelSensor = 29; },
+         "AUT zrušit vlakovou cestu (snímač) SN1 → /Rem:SN6"},
+        {"the signal's sensor: a partner's detector", [](TRouteDef& r) { r.SignalCancelSensor = 26; },
+         "AUT zrušit návěsťní znak (snímač) SN1 → Rem:DET3"},
+        {"the signal's sensor: own detector", [](TRouteDef& r) { r.SignalCancelSensor = 16; },
+         "AUT zrušit návěsťní znak (snímač) SN1 → DET1"},
+        {"the route's sensor: a partner's sensor", [](TRouteDef& r) { r.RouteCancelSensor = 8; },
+         "AUT zrušit vlakovou cestu (snímač) SN1 → Rem:SN1"},
+        {"the direction is told once, by its column", [](TRouteDef& r) { r.EntryDirection = false; },
+         "typ:kol C :4< → C :4"},
         {"a shown sensor is told once",
          [](TRouteDef& r) {
              r.AutoCancelSignal = true;
@@ -88,7 +102,7 @@ TEST(ConfigDiff, ImagesListPeripheralsByNameThenRoutesInOrder)
     to.ModuleImage[40] = 0x12;
 
     const std::vector<std::string> expected{
-        "SwitchPulse3: 1 → 9",
+        "přestavník 3, puls: 1 → 9",
         "bajt 40: 00 → 12",
         "cesta 5: Vy3 ROVNĚ → ODBOČ",
         "cesta 9: OD TL?? → TL 2, KAM TL?? → TL 7, Vy1 NIC → ROVNĚ, Vy2 NIC → ODBOČ, Vy3 NIC → ROVNĚ, "
@@ -107,7 +121,7 @@ TEST(ConfigDiff, PeripheralBitsNoSettingShowsAreToldByTheirByte)
     from.ModuleImage[4] = 0x01;  // bits 4..7 of the options are the module's
     to.ModuleImage[4] = 0xF1;
     to.ModuleImage[7] = 0x70;  // the pulse of machine 2 goes from 0 (shown as 1) to 7: named
-    const std::vector<std::string> expected{"SwitchPulse2: 1 → 7", "bajt 3: 94 → 95", "bajt 4: 01 → F1"};
+    const std::vector<std::string> expected{"přestavník 2, puls: 1 → 7", "bajt 3: 94 → 95", "bajt 4: 01 → F1"};
     EXPECT_EQ(DescribeDifferences(from.ModuleImage, to.ModuleImage), expected);
 }
 
@@ -119,4 +133,73 @@ TEST(ConfigDiff, SlotBitsNoFieldReadsAreStillReported)
     to.ModuleImage[RouteSlotAddress(1) + 6] = 0x50;
     const std::vector<std::string> expected{"cesta 1: liší se jen nepoužité bity"};
     EXPECT_EQ(DescribeDifferences(from.ModuleImage, to.ModuleImage), expected);
+}
+
+// Each peripheral setting as the dialog shows it, from the stored bytes of a block.
+TEST(ConfigDiff, PeripheralChangesInTheDialogsWords)
+{
+    struct Case {
+        int address;
+        std::uint8_t from;
+        std::uint8_t to;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {8, 0x03, 0x00, {"přestavník 3, typ: pulsní, 0.3sec → pulsní, 0.1sec"}},
+        {3, 0x04, 0x0A, {"relé, zpoždění sepnutí: 2 → 5"}},
+        {6, 0x71, 0x92, {"přestavník 1, typ: pulsní, variab. → motor (trvalý výst.)", "přestavník 1, puls: 7 → 9"}},
+        {13, 0x00, 0x05, {"přestavník 8, typ: pulsní, 0.1sec → neznámý typ 5"}},
+        {5, 0x02, 0x13, {"prodleva mezi přestavníky: 3 → 5", "relé 9, aktivace INDIKATORU: ne → ano"}},
+        {3,
+         0x00,
+         0x90,
+         {"relé 15, funkce: součástí definice cesty → zapnutí izol. úseku  (analog)",
+          "relé 16, funkce: součástí definice cesty → přepínání BG"}},
+        {2, 0x31, 0x0F, {"relé 15, č. návěsti: 1 → 15", "relé 15, č. senzoru: 4 → 1"}},
+        {4,
+         0x00,
+         0x06,
+         {"Invertovat vstupy detektorů DET1..8 (L=volno): ne → ano",
+          "Místo detektorů kontrolovat volnost snímačů: ne → ano"}},
+        {27, 0x00, 0x81, {"relé 11, podmínky obsazení: -- → rD1 rD8"}},
+    };
+    for (const Case& c : cases) {
+        ImageBytes from{};
+        ImageBytes to{};
+        from[static_cast<std::size_t>(c.address)] = c.from;
+        to[static_cast<std::size_t>(c.address)] = c.to;
+        EXPECT_EQ(DescribeDifferences(from, to), c.lines) << "byte " << c.address;
+    }
+}
+
+// The one report that verify, store --verify and diff print, and the window shows.
+TEST(ConfigDiff, ReportNamesFirstThenTheBytesAndTakesUnreachedAddressesAsEqual)
+{
+    ImageBytes base{};
+    base[3] = 0x04;
+    base[0x61] = 0x77;  // a byte the verify did not reach: the same on both sides
+    const std::vector<ByteDifference> differences{{3, 0x04, 0x0A}, {40, 0x00, 0x12}, {0x60, 0x00, 0x02}};
+    EXPECT_EQ(DifferenceReport(base, differences, "modul", "soubor"),
+              "Rozdíly (modul → soubor):\n"
+              "relé, zpoždění sepnutí: 2 → 5\n"
+              "bajt 40: 00 → 12\n"
+              "cesta 5: OD TL?? → TL 2\n"
+              "Adresa modul soubor\n"
+              "0003 04 0A\n"
+              "0028 00 12\n"
+              "0060 00 02\n");
+    // Bytes beyond the configuration name no setting; the heading is left out.
+    EXPECT_EQ(DifferenceReport(base, {{816, 0x01, 0x02}}, "a.txt", "b.txt"), "Adresa a.txt b.txt\n0330 01 02\n");
+}
+
+TEST(ConfigDiff, ConfigBytesDifferInAddressOrderUpToTheLastConfigAddress)
+{
+    ImageBytes from{};
+    ImageBytes to{};
+    to[0] = 1;
+    to[ConfigLastAddress] = 2;
+    to[ConfigLastAddress + 1] = 3;  // beyond the configuration: not compared
+    from[47] = 4;
+    EXPECT_EQ(ConfigByteDifferences(from, to),
+              (std::vector<ByteDifference>{{0, 0, 1}, {47, 4, 0}, {ConfigLastAddress, 0, 2}}));
 }

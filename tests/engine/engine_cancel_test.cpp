@@ -114,7 +114,7 @@ TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent)
     EXPECT_EQ(listener.noticeIds.back(), NoticeId::VerifyDifferent);
     const auto at = static_cast<std::size_t>(RouteSlotAddress(5) + 3);
     EXPECT_EQ(engine.VerifyDifferences(),
-              (std::vector<VerifyDifference>{{RouteSlotAddress(5) + 3, module.memory[at], sent[at]}}));
+              (std::vector<ByteDifference>{{RouteSlotAddress(5) + 3, module.memory[at], sent[at]}}));
 }
 
 TEST_F(EngineTest, AStoreThatFailsOrIsCancelledLeavesNothingToVerify)

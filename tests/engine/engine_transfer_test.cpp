@@ -210,7 +210,7 @@ TEST_F(EngineTest, VerifyFindsTheLastAddressDifferentAndStartsAfreshNextTime)
     RunToIdle();
     EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Information, VerifyDifferentText));
     EXPECT_FALSE(engine.VerifyMatch());
-    EXPECT_EQ(engine.VerifyDifferences(), (std::vector<VerifyDifference>{{816, module.memory[816], imageBefore[816]}}));
+    EXPECT_EQ(engine.VerifyDifferences(), (std::vector<ByteDifference>{{816, module.memory[816], imageBefore[816]}}));
     EXPECT_TRUE(config.ModuleImage == imageBefore) << "verify never writes the image";
     EXPECT_EQ(listener.readCompleted, 0);
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Verify, true}}));

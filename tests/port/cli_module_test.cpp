@@ -280,7 +280,7 @@ private slots:
             << QByteArray(
                    "Data v modulu jsou rozdílná !\n"
                    "Rozdíly (modul → soubor):\n"
-                   "SwitchPulse1: 4 → 7\n"
+                   "přestavník 1, puls: 4 → 7\n"
                    "bajt 0: 00 → 5A\n"
                    "cesta 5: KAM TL 8 → TL 9\n"
                    "Adresa modul soubor\n"

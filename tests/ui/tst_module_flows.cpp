@@ -201,17 +201,15 @@ void ModuleFlowsTest::verifyNamesTheDifferences()
     QCOMPARE(shown.Kind, MessageKind::Information);
     QCOMPARE(shown.Text, QStringLiteral("Data v modulu jsou rozdílná !"));
     const QStringList lines = shown.Detail.split(QLatin1Char('\n'));
-    // The settings by name first, module value first; then one line per address.
-    QCOMPARE(lines[0], QStringLiteral("V modulu → v datech programu:"));
-    QVERIFY2(lines.contains(QStringLiteral("SwitchDelay: 6 → 22")), qPrintable(shown.Detail));
+    // The settings in the dialogs' words first, module value first; then one line per address.
+    QCOMPARE(lines[0], QStringLiteral("Rozdíly (modul → program):"));
+    QVERIFY2(lines.contains(QStringLiteral("prodleva mezi přestavníky: 6 → 22")), qPrintable(shown.Detail));
+    QVERIFY2(lines.contains(QStringLiteral("relé 12, aktivace INDIKATORU: ne → ano")), qPrintable(shown.Detail));
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^cesta 5: OD "))).size() == 1, qPrintable(shown.Detail));
-    QVERIFY2(lines.filter(QStringLiteral("cesta")).size() == 2,
-             qPrintable(shown.Detail));  // the named one, the raw one
     const auto hex = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
     QCOMPARE(lines.mid(lines.size() - 3),
-             (QStringList{QStringLiteral("Adresa: bajt v modulu, bajt v datech programu (hexadecimálně)"),
-                          QStringLiteral("0005: modul 24, data EE (periferie)"),
-                          QStringLiteral("0060: modul %1, data %2 (cesta 5)").arg(hex(moduleByte), hex(changedByte))}));
+             (QStringList{QStringLiteral("Adresa modul program"), QStringLiteral("0005 24 EE"),
+                          QStringLiteral("0060 %1 %2").arg(hex(moduleByte), hex(changedByte))}));
 }
 
 void ModuleFlowsTest::storeOfOneRouteThenVerifyFindsEqualData()

@@ -1,0 +1,73 @@
+// The safe save with the standard library's files only, for systems without POSIX calls: the
+// same temporary-then-rename order.
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "safe_save.h"
+
+namespace voskar {
+
+namespace {
+
+namespace fs = std::filesystem;
+using safe_save::ResolveLinks;
+using safe_save::TemporaryName;
+using safe_save::TemporaryNameAttempts;
+
+std::FILE* CreateExclusive(const fs::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wbx");
+#else
+    return std::fopen(path.string().c_str(), "wbx");
+#endif
+}
+
+}  // namespace
+
+bool SaveTextSafely(const fs::path& path, std::string_view text)
+{
+    const std::optional<fs::path> resolved = ResolveLinks(path);
+    std::error_code ec;
+    if (!resolved || !resolved->has_filename() || fs::is_directory(*resolved, ec)) {
+        return false;
+    }
+    const fs::path& target = *resolved;
+    std::error_code statusError;  // a target that does not exist yet is no error
+    const fs::file_status existing = fs::status(target, statusError);
+    const bool replacing = fs::exists(existing);
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (replacing && (existing.permissions() & anyWrite) == fs::perms::none) {
+        return false;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::random_device random;
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const fs::path temporary = TemporaryName(folder, random);
+        std::FILE* file = CreateExclusive(temporary);
+        if (file == nullptr) {
+            if (fs::exists(fs::symlink_status(temporary, ec))) {
+                continue;  // the name is taken: another one
+            }
+            return false;
+        }
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        const bool closed = std::fclose(file) == 0;
+        if (written && closed && replacing) {
+            fs::permissions(temporary, existing.permissions(), ec);
+        }
+        if (written && closed) {
+            fs::rename(temporary, target, ec);
+            if (!ec) {
+                return true;
+            }
+        }
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return false;
+}
+
+}  // namespace voskar

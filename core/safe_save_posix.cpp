@@ -1,0 +1,256 @@
+// The safe save on POSIX systems: exclusive creation without following links, the old file's
+// owner and mode, fsync before the rename, and devices and pipes written into as they are.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "safe_save.h"
+
+namespace voskar {
+
+namespace {
+
+namespace fs = std::filesystem;
+using safe_save::ResolveLinks;
+using safe_save::TemporaryName;
+using safe_save::TemporaryNameAttempts;
+
+constexpr int DeviceStallLimitMs = 2000;  // a device or pipe that takes nothing for this long has failed
+constexpr mode_t AnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    void Reset(int fd)
+    {
+        Close();
+        fd_ = fd;
+    }
+
+    // Closing can report a write that failed late (a network file system, say).
+    bool Close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return fd >= 0 && ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Writing into a pipe whose reader has gone raises SIGPIPE, which would end the program; while
+// this lives the signal is held back, and Discard drops the one a failed write raised.
+class SigPipeHold {
+public:
+    SigPipeHold()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        held_ = pthread_sigmask(SIG_BLOCK, &pipe_, &previous_) == 0;
+        wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    SigPipeHold(const SigPipeHold&) = delete;
+    SigPipeHold& operator=(const SigPipeHold&) = delete;
+    ~SigPipeHold()
+    {
+        if (held_) {
+            pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        }
+    }
+
+    void Discard()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (held_ && !wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            int signal = 0;
+            sigwait(&pipe_, &signal);  // pending, so it returns at once
+        }
+    }
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool held_ = false;
+    bool wasPending_ = false;
+};
+
+// Writes the whole text; a descriptor opened without blocking (a device, a pipe) is waited for,
+// but not for ever.
+bool WriteWhole(int fd, std::string_view text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLOUT, 0};
+            const int polled = ::poll(&ready, 1, DeviceStallLimitMs);
+            if (polled > 0 && (ready.revents & POLLOUT) != 0) {
+                continue;
+            }
+            if (polled < 0 && errno == EINTR) {
+                continue;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+// A temporary file beside the target, opened only if this call created it: never a name that
+// existed before, never through a link. Removed again unless Keep is called.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const fs::path& folder, mode_t mode)
+    {
+        std::random_device random;
+        for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+            fs::path name = TemporaryName(folder, random);
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                fd_.Reset(fd);
+                path_ = std::move(name);
+                return;
+            }
+            if (errno != EEXIST) {
+                return;
+            }
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile()
+    {
+        fd_.Close();
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+
+    bool IsOpen() const { return fd_.IsOpen(); }
+    FileDescriptor& Descriptor() { return fd_; }
+    const fs::path& Path() const { return path_; }
+    void Keep() { path_.clear(); }
+
+private:
+    FileDescriptor fd_;
+    fs::path path_;
+};
+
+// The existing file itself, from its first byte; what was longer is cut off. Used only where no
+// new file can be made beside it, since a failure half-way leaves it broken.
+bool WriteInPlace(const fs::path& target, const struct stat& existing, std::string_view text)
+{
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file.IsOpen() || ::fstat(file.Get(), &opened) != 0 || opened.st_dev != existing.st_dev ||
+        opened.st_ino != existing.st_ino) {
+        return false;
+    }
+    return WriteWhole(file.Get(), text) && ::ftruncate(file.Get(), static_cast<off_t>(text.size())) == 0 &&
+           ::fsync(file.Get()) == 0 && file.Close();
+}
+
+// A new file beside the target, renamed over it once complete: until then the old file stays
+// as it was. existing is the file being replaced, if any.
+bool ReplaceThroughTemporary(const fs::path& target, const struct stat* existing, std::string_view text)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A new file gets the mode a plain create would give it; a replaced one keeps its own, which
+    // is set before any content arrives.
+    TemporaryFile temporary(folder, existing != nullptr ? S_IRUSR | S_IWUSR : 0666);
+    if (!temporary.IsOpen()) {
+        return existing != nullptr && WriteInPlace(target, *existing, text);
+    }
+    const int fd = temporary.Descriptor().Get();
+    if (existing != nullptr) {
+        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+            // Only root may give a file away: anyone else's save stays their own file.
+        }
+        if (::fchmod(fd, existing->st_mode & 0777) != 0) {
+            return false;
+        }
+    }
+    if (!WriteWhole(fd, text) || ::fsync(fd) != 0 || !temporary.Descriptor().Close()) {
+        return false;
+    }
+    if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    temporary.Keep();
+    return true;
+}
+
+// A character device or a pipe takes the text as it is: it cannot be replaced, and it must not
+// be (saving into /dev/null is a save). A pipe nobody reads fails at once instead of waiting.
+bool WriteToDevice(const fs::path& target, std::string_view text)
+{
+    FileDescriptor device(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!device.IsOpen() || ::fstat(device.Get(), &opened) != 0 ||
+        !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
+        return false;
+    }
+    SigPipeHold hold;
+    if (!WriteWhole(device.Get(), text)) {
+        hold.Discard();
+        return false;
+    }
+    return device.Close();
+}
+
+}  // namespace
+
+bool SaveTextSafely(const fs::path& path, std::string_view text)
+{
+    const std::optional<fs::path> resolved = ResolveLinks(path);
+    if (!resolved || !resolved->has_filename()) {
+        return false;
+    }
+    const fs::path& target = *resolved;
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0) {
+        return errno == ENOENT && ReplaceThroughTemporary(target, nullptr, text);
+    }
+    // A rename would replace a file its owner made read-only; writing in place would not.
+    if ((existing.st_mode & AnyWrite) == 0) {
+        return false;
+    }
+    if (S_ISREG(existing.st_mode)) {
+        return ReplaceThroughTemporary(target, &existing, text);
+    }
+    if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) {
+        return WriteToDevice(target, text);
+    }
+    return false;  // a folder, a block device, a socket, or a link put there meanwhile
+}
+
+}  // namespace voskar

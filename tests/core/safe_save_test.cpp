@@ -1,0 +1,377 @@
+// The safe save, through the configuration file's save: a failed save keeps the old file, links
+// are followed, devices and pipes are written into, permissions are kept.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "config_file.h"
+#include "file_helpers.h"
+
+namespace voskar {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_files::PatternImage;
+using test_files::ReadAll;
+using test_files::TempDir;
+using test_files::WriteAll;
+
+using SafeSave = TempDir;
+
+TEST_F(SafeSave, SaveReplacesAnExistingFileAndLeavesNothingBeside)
+{
+    const fs::path file = dir_ / "conf.txt";
+    WriteAll(file, "old content");
+    ConfigData config;
+    ASSERT_TRUE(SaveConfigFile(file, "conf.txt", config).ok);
+    EXPECT_EQ(ReadAll(file), FormatConfigText(config.ModuleImage));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SafeSave, SaveIntoAFolderThatIsAFileFails)
+{
+    WriteAll(dir_ / "plain", "x");
+    ConfigData config;
+    const SaveOutcome outcome = SaveConfigFile(dir_ / "plain" / "conf.txt", "plain/conf.txt", config);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, "Chyba zápisu souboru dat: plain/conf.txt");
+    EXPECT_EQ(ReadAll(dir_ / "plain"), "x");
+}
+
+TEST_F(SafeSave, SaveOverAReadOnlyFileFailsAndKeepsIt)
+{
+    const fs::path file = dir_ / "conf.txt";
+    WriteAll(file, "old content");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ConfigData config;
+    const SaveOutcome outcome = SaveConfigFile(file, "conf.txt", config);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, "Chyba zápisu souboru dat: conf.txt");
+    EXPECT_EQ(ReadAll(file), "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SafeSave, SaveOverAFolderFails)
+{
+    fs::create_directory(dir_ / "conf.txt");
+    ConfigData config;
+    EXPECT_FALSE(SaveConfigFile(dir_ / "conf.txt", "conf.txt", config).ok);
+    EXPECT_TRUE(fs::is_directory(dir_ / "conf.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// The file size limit makes the write fail half-way, the way a full disk does. It is set in a
+// child process so that the test program itself keeps writing freely.
+[[noreturn]] void SaveUnderFileSizeLimit(const fs::path& file)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const ConfigData config;
+    const SaveOutcome outcome = SaveConfigFile(file, "conf.txt", config);
+    std::exit(!outcome.ok && outcome.message == "Chyba zápisu souboru dat: conf.txt" ? 0 : 1);
+}
+
+TEST_F(SafeSave, SaveThatFailsWhileWritingKeepsTheOldFile)
+{
+    const fs::path file = dir_ / "conf.txt";
+    const std::string old = "K2.4\r\nthe previous configuration\r\n";
+    WriteAll(file, old);
+    EXPECT_EXIT(SaveUnderFileSizeLimit(file), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// Links planted where a save might put its new file: at the name the tool once used and at
+// names editors commonly use. Whoever may write the folder must not get the save to write
+// through them into another file of the user's.
+TEST_F(SafeSave, SaveNeverWritesThroughALinkAtATemporaryName)
+{
+    const fs::path file = dir_ / "conf.txt";
+    const fs::path victim = dir_ / "victim.txt";
+    WriteAll(file, "old content");
+    WriteAll(victim, "keep me");
+    const std::vector<std::string> planted = {"conf.txt.voskar-tmp", "conf.txt.tmp", "conf.txt~",
+                                              ".conf.txt.swp",       "conf.txt.new", ".voskar-save.tmp"};
+    for (const std::string& name : planted) {
+        fs::create_symlink(victim, dir_ / name);
+    }
+    fs::create_symlink(dir_ / "created-through-link.txt", dir_ / "conf.tmp");
+
+    ConfigData config;
+    config.ModuleImage = PatternImage(21);
+    ASSERT_TRUE(SaveConfigFile(file, "conf.txt", config).ok);
+    EXPECT_EQ(ReadAll(file), FormatConfigText(config.ModuleImage));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_FALSE(fs::exists(dir_ / "created-through-link.txt"));
+    for (const std::string& name : planted) {
+        EXPECT_EQ(fs::read_symlink(dir_ / name), victim) << name;
+    }
+    // conf.txt, victim.txt, the planted links and nothing else
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(planted.size() + 3));
+}
+
+// Two saves onto one file at the same moment each get their own new file: both succeed and the
+// file holds one of the two texts whole.
+TEST_F(SafeSave, SavesAtTheSameTimeDoNotDisturbEachOther)
+{
+    const fs::path file = dir_ / "conf.txt";
+    ConfigData first;
+    first.ModuleImage = PatternImage(31);
+    ConfigData second;
+    second.ModuleImage = PatternImage(32);
+    std::atomic<int> failures{0};
+    auto saveMany = [&](const ConfigData& config) {
+        for (int i = 0; i < 200; ++i) {
+            if (!SaveConfigFile(file, "conf.txt", config).ok) {
+                ++failures;
+            }
+        }
+    };
+    std::thread other(saveMany, std::cref(second));
+    saveMany(first);
+    other.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string text = ReadAll(file);
+    EXPECT_TRUE(text == FormatConfigText(first.ModuleImage) || text == FormatConfigText(second.ModuleImage));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SafeSave, SaveKeepsTheModeOfAReplacedFileAndCreatesWithTheUsualOne)
+{
+    const fs::path file = dir_ / "conf.txt";
+    WriteAll(file, "old content");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ConfigData config;
+    ASSERT_TRUE(SaveConfigFile(file, "conf.txt", config).ok);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const mode_t previous = ::umask(027);
+    const bool created = SaveConfigFile(dir_ / "new.txt", "new.txt", config).ok;
+    ::umask(previous);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(fs::status(dir_ / "new.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Links as the user may have made them: the save goes to the file a link names, creating it if
+// need be, and the links stay links. A loop of links is refused and left as it is.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name in the folder, what it points to
+    std::string savedTo;  // the file that receives the text; empty when the save fails
+};
+
+// Names the case in test listings.
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveThroughLinks : public TempDir, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SaveThroughLinks, FollowsLinksToTheFileTheyName)
+{
+    const LinkCase& c = GetParam();
+    fs::create_directory(dir_ / "sub");
+    for (const auto& [name, target] : c.links) {
+        const std::string pointsTo = target.starts_with("/") ? (dir_ / target.substr(1)).string() : target;
+        fs::create_symlink(pointsTo, dir_ / name);
+    }
+    ConfigData config;
+    config.ModuleImage = PatternImage(41);
+    const SaveOutcome outcome = SaveConfigFile(dir_ / "conf.txt", "conf.txt", config);
+    if (c.savedTo.empty()) {
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, "Chyba zápisu souboru dat: conf.txt");
+    } else {
+        ASSERT_TRUE(outcome.ok);
+        EXPECT_EQ(ReadAll(dir_ / c.savedTo), FormatConfigText(config.ModuleImage));
+    }
+    for (const auto& [name, target] : c.links) {
+        EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
+    }
+    // nothing left beside the file that was written
+    const auto entries = [](const fs::path& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    const std::ptrdiff_t written = c.savedTo.empty() ? 0 : 1;
+    EXPECT_EQ(entries(dir_) + entries(dir_ / "sub"), static_cast<std::ptrdiff_t>(c.links.size()) + 1 + written);
+}
+
+// A leading "/" names a path inside the test's folder, made absolute.
+const LinkCase LinkCases[] = {
+    {"DanglingLinkIsSavedThrough", {{"conf.txt", "real.txt"}}, "real.txt"},
+    {"DanglingLinkIntoAFolder", {{"conf.txt", "sub/real.txt"}}, "sub/real.txt"},
+    {"DanglingAbsoluteLink", {{"conf.txt", "/sub/real.txt"}}, "sub/real.txt"},
+    {"ChainOfLinks", {{"conf.txt", "sub/link"}, {"sub/link", "../real.txt"}}, "real.txt"},
+    {"LinkLoop", {{"conf.txt", "other"}, {"other", "conf.txt"}}, ""},
+    {"LinkToItself", {{"conf.txt", "conf.txt"}}, ""},
+    {"LinkToAMissingFolder", {{"conf.txt", "missing/real.txt"}}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveThroughLinks, ::testing::ValuesIn(LinkCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// Reads what arrives at fd until the expected amount or a pause of two seconds.
+std::string ReadArriving(int fd, std::size_t expected)
+{
+    std::string text;
+    char buffer[4096];
+    while (text.size() < expected) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 2000) <= 0) {
+            break;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+TEST_F(SafeSave, SaveIntoAPipeWritesIntoIt)
+{
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ConfigData config;
+    config.ModuleImage = PatternImage(51);
+    const std::string text = FormatConfigText(config.ModuleImage);
+    const SaveOutcome outcome = SaveConfigFile(pipe, "pipe", config);
+    const std::string arrived = ReadArriving(reader, text.size());
+    ::close(reader);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(arrived, text);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SafeSave, SaveIntoAPipeNobodyReadsFailsAtOnce)
+{
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ConfigData config;
+    const SaveOutcome outcome = SaveConfigFile(pipe, "pipe", config);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, "Chyba zápisu souboru dat: pipe");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A terminal is a character device whose other end the test can read, as it cannot /dev/null's.
+TEST_F(SafeSave, SaveIntoACharacterDeviceWritesIntoIt)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const fs::path device = ::ptsname(master);
+    // Held open so that the terminal passes bytes unchanged and outlives the save's close.
+    const int slave = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(device.c_str(), &before), 0);
+
+    ConfigData config;
+    config.ModuleImage = PatternImage(61);
+    const std::string text = FormatConfigText(config.ModuleImage);
+    std::string arrived;
+    std::thread reader([&] { arrived = ReadArriving(master, text.size()); });
+    const SaveOutcome outcome = SaveConfigFile(device, device.string(), config);
+    reader.join();
+    struct stat after {};
+    const int stated = ::stat(device.c_str(), &after);
+    ::close(slave);
+    ::close(master);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(arrived, text);
+    ASSERT_EQ(stated, 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+}
+
+// A folder in which no new file can be made: root may make one anywhere, so the save runs in a
+// child process that gives root's rights away first. The child exits 0 when the save succeeded,
+// 1 when it failed with the written message, 2 when it could not drop its rights.
+int SaveInReadOnlyFolder(const fs::path& folder, const fs::path& file)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)) {
+            ::_exit(2);
+        }
+        if (::access(folder.c_str(), W_OK) == 0) {
+            ::_exit(2);
+        }
+        const ConfigData config;
+        const SaveOutcome outcome = SaveConfigFile(file, "conf.txt", config);
+        ::_exit(outcome.ok ? 0 : outcome.message == "Chyba zápisu souboru dat: conf.txt" ? 1 : 3);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SafeSave, SaveInAReadOnlyFolderWritesTheFileInPlace)
+{
+    const fs::path folder = dir_ / "locked";
+    fs::create_directory(folder);
+    const fs::path file = folder / "conf.txt";
+    WriteAll(file, std::string(20000, 'x'));  // longer than the new text: the rest must go
+    fs::permissions(file, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    const int saved = SaveInReadOnlyFolder(folder, file);
+    const int newFile = SaveInReadOnlyFolder(folder, folder / "new.txt");
+    fs::permissions(folder, fs::perms::owner_all);
+    if (saved == 2) {
+        GTEST_SKIP() << "cannot run a save without the right to create files in " << folder;
+    }
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadAll(file), FormatConfigText(ConfigData{}.ModuleImage));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(newFile, 1);  // a new file cannot be made there at all
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace voskar

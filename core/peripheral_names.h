@@ -1,7 +1,7 @@
 #pragma once
 
-// The peripheral settings by name, as the command line lists them and as a difference report
-// names them ("SwitchPulse3").
+// The one table of the peripheral settings: each by its machine name ("SwitchPulse3=7", as the
+// command line lists them) and as the peripheral dialog shows it, in Czech, under its heading.
 
 #include <string>
 #include <vector>
@@ -11,13 +11,16 @@
 namespace voskar {
 
 struct NamedValue {
-    std::string Name;
-    std::string Value;
+    std::string Name;   // machine-readable, for Name=value lines
+    std::string Value;  // the decoded number, or masks in hex
     int FirstByte = 0;  // the bytes of the block the setting is stored in
     int LastByte = 0;
+    std::string Group;  // the heading the setting stands under ("Přestavníky")
+    std::string Label;  // the setting in the dialog's words ("přestavník 3, typ")
+    std::string Shown;  // the value as the dialog shows it ("pulsní, 0.3sec", "5", "ano")
 };
 
-// Every setting the peripheral editor shows, decoded, in the editor's order.
+// Every setting the peripheral editor shows, decoded, grouped by heading in a fixed order.
 std::vector<NamedValue> NamedPeripheralValues(const ImageBytes& image);
 
 }  // namespace voskar

@@ -1,0 +1,50 @@
+// A test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_DATA_HOME at
+// folders of its own, made for this run and removed after it, so no test can reach the user's.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+void SetVariable(const char* name, const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::random_device random;
+    std::error_code error;
+    fs::path home;
+    do {
+        home = fs::temp_directory_path() / ("voskar-test-" + std::to_string(random()));
+    } while (!fs::create_directory(home, error) && !error);
+    if (error) {
+        std::cerr << "cannot make a throwaway folder in " << fs::temp_directory_path() << ": " << error.message()
+                  << "\n";
+        return 1;
+    }
+    for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_STATE_HOME", "state"},
+                                           std::pair{"XDG_DATA_HOME", "data"}}) {
+        fs::create_directory(home / folder);
+        SetVariable(variable, (home / folder).string());
+    }
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    fs::remove_all(home, error);
+    return result;
+}

@@ -29,6 +29,7 @@
 #include "message_presenter.h"
 #include "port_list.h"
 #include "serial_line.h"
+#include "throwaway_home.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"

@@ -15,6 +15,7 @@ constexpr auto OptionsVerifyAfterStoreKey = "Options/VerifyAfterStore";
 constexpr int DefaultComPortNumber = 1;
 
 constexpr auto PortsGroup = "Ports";
+constexpr auto MainWindowGroup = "MainWindow";
 
 QString PortKeyName(int portNumber)
 {
@@ -92,6 +93,39 @@ void AppSettings::WriteVerifyAfterStore(bool verify)
 {
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(QLatin1String(OptionsVerifyAfterStoreKey), verify ? 1 : 0);
+    settings.sync();
+}
+
+std::optional<WindowPlace> AppSettings::ReadMainWindowPlace() const
+{
+    QSettings settings(filePath_, QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(MainWindowGroup));
+    WindowPlace place;
+    bool ok = true;
+    for (auto [key, value] : {std::pair{"X", &place.X}, std::pair{"Y", &place.Y}, std::pair{"Width", &place.Width},
+                              std::pair{"Height", &place.Height}}) {
+        bool read = false;
+        *value = ReadInt(settings, QLatin1String(key), read);
+        ok = ok && read;
+    }
+    if (!ok) {
+        return std::nullopt;
+    }
+    bool read = false;
+    place.Maximized = ReadInt(settings, QLatin1String("Maximized"), read) != 0 && read;
+    return place;
+}
+
+void AppSettings::WriteMainWindowPlace(const WindowPlace& place)
+{
+    QSettings settings(filePath_, QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(MainWindowGroup));
+    settings.setValue(QStringLiteral("X"), place.X);
+    settings.setValue(QStringLiteral("Y"), place.Y);
+    settings.setValue(QStringLiteral("Width"), place.Width);
+    settings.setValue(QStringLiteral("Height"), place.Height);
+    settings.setValue(QStringLiteral("Maximized"), place.Maximized ? 1 : 0);
+    settings.endGroup();
     settings.sync();
 }
 

@@ -1,12 +1,27 @@
 #pragma once
 
-// The settings file "voskarCFG.ini": the port number, the developer flag, and how port numbers
-// map to devices. Keys and sections the tool does not know survive every write.
+// The settings file "voskarCFG.ini": the port number, the developer flag, how port numbers map to
+// devices, and where the main window was left. Keys and sections the tool does not know survive
+// every write.
 
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 namespace voskar {
+
+// The main window's place on the desktop: its inner area (without the frame) in desktop pixels,
+// the size it returns to from maximised, and whether it was maximised.
+struct WindowPlace {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Maximized = false;
+
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
 
 class AppSettings {
 public:
@@ -25,6 +40,11 @@ public:
     // "Options"/"VerifyAfterStore": the store dialog's "Po uložení ověřit", off unless set.
     bool ReadVerifyAfterStore() const;
     void WriteVerifyAfterStore(bool verify);
+
+    // Section "MainWindow", written at exit. None when missing or any key is no whole number;
+    // whether the place still lies on a screen is the window's to judge.
+    std::optional<WindowPlace> ReadMainWindowPlace() const;
+    void WriteMainWindowPlace(const WindowPlace& place);
 
     // The device that port number n opens: "COMn" on Windows, /dev/ttyS(n-1) elsewhere, unless
     // section "Ports" has a key "COMn" naming a device. An entry that is no plain name is given

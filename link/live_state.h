@@ -14,6 +14,7 @@ struct LiveState {
     int ButtonInputs = 0;    // TL1..TL16
     int SensorInputs = 0;    // SN1..SN8
     int DetectorInputs = 0;  // DET1..DET8
+    int StatusReplies = 0;   // status replies taken since start: tells a window that the inputs are new
     SimFrameBytes SimFrame{};
     int ReqNavA = 0;
     int ReqNavB = 0;

@@ -521,6 +521,7 @@ void TransferEngine::StatusEvaluateStep()
     live_.SensorInputs = status->SensorInputs;
     live_.ButtonInputs = status->ButtonInputs;
     live_.DetectorInputs = status->DetectorInputs;
+    ++live_.StatusReplies;
     listener_.StatusReplyTaken();
 }
 

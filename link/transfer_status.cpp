@@ -102,6 +102,37 @@ std::string TransferRunningText(const TransferRun& run, int first, int address, 
            ", zbývá " + MinutesText(left);
 }
 
+std::string BusyActivityText(const TransferEngine& engine)
+{
+    if (const std::optional<Flow> flow = engine.RunningFlow()) {
+        switch (*flow) {
+        case Flow::Identify:
+            return "test spojení";
+        case Flow::Read:
+            return "čtení z modulu";
+        case Flow::Verify:
+            return "verifikace";
+        case Flow::Store:
+            return "ukládání do modulu";
+        }
+    }
+    if (engine.Polling()) {
+        return "čtení vstupů";
+    }
+    if (engine.Simulating()) {
+        return "simulace VOSKAR č.2";
+    }
+    if (engine.CommState() == TransferEngine::SendOnce) {
+        return "odesílání ručního příkazu";
+    }
+    return engine.Busy() ? "přenos dat" : "";
+}
+
+std::string BusyText(const TransferEngine& engine)
+{
+    return "Modul je zaneprázdněn: " + BusyActivityText(engine);
+}
+
 std::string TransferEndedText(const TransferRun& run, const TransferEnd& end)
 {
     const int count = std::max(0, end.last - end.first + 1);

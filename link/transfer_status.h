@@ -40,6 +40,12 @@ struct TransferEnd {
 // "Uloženo 816 bajtů za 81,7 s", "Čtení přerušeno na adrese 0x0123", ...
 std::string TransferEndedText(const TransferRun& run, const TransferEnd& end);
 
+// What keeps the module busy, in the words a refused command gives: "čtení z modulu",
+// "ukládání do modulu", "čtení vstupů", ... Empty when the engine is idle.
+std::string BusyActivityText(const TransferEngine& engine);
+// "Modul je zaneprázdněn: čtení z modulu": why a command that talks to the module did nothing.
+std::string BusyText(const TransferEngine& engine);
+
 // "1 bajt", "3 bajty", "816 bajtů".
 std::string ByteCountText(int count);
 // "81,7 s" with a decimal comma.

@@ -1,5 +1,5 @@
-// The test window: sends a point, relay or signal command by hand and shows the module's inputs
-// while the status poll runs.
+// The test window: sends a point, relay or signal command by hand, says what it sent, and shows
+// the module's inputs, faded with the time of their reading whenever they are not live.
 
 #include "DLGmanServis2.h"
 
@@ -18,6 +18,7 @@
 #include "radio_group.h"
 #include "spin_edit.h"
 #include "transfer_engine.h"
+#include "transfer_status.h"
 
 namespace voskar {
 
@@ -32,6 +33,30 @@ constexpr QRgb Green = qRgb(0, 128, 0);
 constexpr int RelaysPerRow = 8;
 constexpr int LampSpacing = 6;
 constexpr int MarkedLamp = 8;  // TL8 and SN8 close their group with a wider outline
+// Status requests in a row without a reply after which the module counts as silent (about 1.2 s).
+constexpr int SilentRequests = 3;
+
+const QString PollOnCaption = QStringLiteral("Opak. čtení ZAP");
+const QString PollOffCaption = QStringLiteral("Opak. čtení VYP");
+
+// "R1, R5" for the ticked relays.
+QString RelayList(const std::array<bool, RelayCount>& ticked)
+{
+    QStringList names;
+    for (std::size_t i = 0; i < ticked.size(); ++i) {
+        if (ticked[i]) {
+            names << QStringLiteral("R%1").arg(i + 1);
+        }
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// The words of an aspect item without its number and lamp picture: "40kmh (příští náv. VOLNO)".
+QString AspectWords(const QString& item)
+{
+    const qsizetype bracket = item.indexOf(QLatin1Char(']'));
+    return (bracket < 0 ? item : item.mid(bracket + 1)).simplified();
+}
 
 QPushButton* SetButton(const char* name, const QString& accessibleName, QWidget* parent)
 {
@@ -90,7 +115,14 @@ TManualForm2::TManualForm2(const WindowContext& context, QWidget* parent)
     bold.setBold(true);
     Button3->setFont(bold);
     Button3->setAutoDefault(false);
+    LBodeslano1 = new QLabel(this);
+    LBodeslano1->setObjectName(QStringLiteral("LBodeslano1"));
+    LBodeslano1->setTextFormat(Qt::PlainText);
+    // Room for the longest texts from the start, so that the window does not jump at a Set.
+    LBodeslano1->setMinimumWidth(LBodeslano1->fontMetrics().horizontalAdvance(
+        QStringLiteral("Odesláno: návěstidlo 15, výstraha (příští náv. STUJ)")));
     auto* closeRow = new QHBoxLayout;
+    closeRow->addWidget(LBodeslano1);
     closeRow->addStretch(1);
     closeRow->addWidget(Button3);
 
@@ -225,6 +257,10 @@ void TManualForm2::BuildInputRows(QGridLayout* grid, int row)
     Label3 = NewCaption(QStringLiteral("Label3"), QStringLiteral("SN1      snímač      SN8"), this);
     Label4 = NewCaption(QStringLiteral("Label4"), QStringLiteral("DET1    obsazení    DET8"), this);
 
+    LBstav1 = new QLabel(this);
+    LBstav1->setObjectName(QStringLiteral("LBstav1"));
+    LBstav1->setTextFormat(Qt::PlainText);
+
     Button5 = new QPushButton(QStringLiteral("Čtení vstupu ZAP"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
     Button5->setAutoDefault(false);
@@ -234,14 +270,21 @@ void TManualForm2::BuildInputRows(QGridLayout* grid, int row)
     rows->addLayout(LampRow(Label2, ShTL));
     rows->addLayout(LampRow(Label3, ShSN));
     rows->addLayout(LampRow(Label4, ShDET));
+    auto* poll = new QVBoxLayout;
+    poll->addStretch(1);
+    poll->addWidget(Button5);
+    poll->addWidget(LBstav1);
+    poll->addStretch(1);
     grid->addLayout(rows, row, 0);
-    grid->addWidget(Button5, row, 1, Qt::AlignVCenter);
+    grid->addLayout(poll, row, 1);
     grid->setColumnStretch(0, 1);
 }
 
 void TManualForm2::showEvent(QShowEvent* event)
 {
     SetButtonsEnabled(true);
+    // Closing stopped any poll: the toggle must not claim that reading still runs.
+    ShowPollCaption();
     Timer1Timer();  // the last state received, at once
     Timer1->start();
     QDialog::showEvent(event);
@@ -266,16 +309,26 @@ void TManualForm2::SetButtonsEnabled(bool enabled)
     Button4->setEnabled(enabled);
 }
 
-void TManualForm2::SendCommand(const Message& command)
+void TManualForm2::SendCommand(const Message& command, const QString& description)
 {
-    // A busy engine leaves the command waiting, to be replaced by the next Set.
+    // A busy engine sends nothing, now or later: the command is dropped, and the line says so.
     live_.PendingCommand.assign(command.begin(), command.end());
-    engine_.RequestSendOnce();
+    if (engine_.RequestSendOnce()) {
+        LBodeslano1->setText(QStringLiteral("Odesláno: ") + description);
+    } else {
+        LBodeslano1->setText(QStringLiteral("Neodesláno: modul je zaneprázdněn (%1)")
+                                 .arg(QString::fromStdString(BusyActivityText(engine_))));
+    }
 }
 
 void TManualForm2::Button1Click()
 {
-    SendCommand(PointSetCommand(SEvyh1->value(), RGvyh1->ItemIndex()));
+    const int position = RGvyh1->ItemIndex();
+    const QString where = position == 0   ? QStringLiteral("rovně")
+                          : position == 1 ? QStringLiteral("odbočka")
+                                          : QStringLiteral("bez polohy");
+    SendCommand(PointSetCommand(SEvyh1->value(), position),
+                QStringLiteral("přestavník %1 %2").arg(SEvyh1->value()).arg(where));
 }
 
 void TManualForm2::Button2Click()
@@ -284,24 +337,47 @@ void TManualForm2::Button2Click()
     for (std::size_t i = 0; i < ticked.size(); ++i) {
         ticked[i] = CBrele[i]->isChecked();
     }
-    SendCommand(RelaySetCommand(BitMask(ticked)));
+    const QString relays = RelayList(ticked);
+    SendCommand(RelaySetCommand(BitMask(ticked)),
+                relays.isEmpty() ? QStringLiteral("relé, všechna vypnuta") : QStringLiteral("relé ") + relays);
 }
 
 void TManualForm2::Button4Click()
 {
-    SendCommand(SignalSetCommand(SEnav1->value(), CBox1navest->currentIndex()));
+    const int aspect = CBox1navest->currentIndex();
+    SendCommand(SignalSetCommand(SEnav1->value(), aspect),
+                QStringLiteral("návěstidlo %1, %2")
+                    .arg(SEnav1->value())
+                    .arg(aspect < 0 ? QStringLiteral("bez kódu návěsti") : AspectWords(CBox1navest->itemText(aspect))));
 }
 
 void TManualForm2::Button5Click()
 {
     if (engine_.StartStatusPoll()) {
-        Button5->setText(QStringLiteral("Opak. čtení ZAP"));
+        repliesAtPollStart_ = live_.StatusReplies;
+        Button5->setText(PollOnCaption);
         SetButtonsEnabled(false);
     } else if (engine_.Polling()) {
         engine_.StopStatusPoll();
-        Button5->setText(QStringLiteral("Opak. čtení VYP"));
+        Button5->setText(PollOffCaption);
         SetButtonsEnabled(true);
+    } else {
+        LBodeslano1->setText(QString::fromStdString(BusyText(engine_)));
     }
+    Timer1Timer();  // the lamps' liveness follows the toggle at once
+}
+
+void TManualForm2::ShowPollCaption()
+{
+    if (!engine_.Polling() && Button5->text() == PollOnCaption) {
+        Button5->setText(PollOffCaption);
+    }
+}
+
+bool TManualForm2::InputsCurrent() const
+{
+    return engine_.Polling() && repliesAtPollStart_ >= 0 && live_.StatusReplies > repliesAtPollStart_ &&
+           engine_.UnansweredStatusRequests() < SilentRequests;
 }
 
 void TManualForm2::Button3Click()
@@ -311,6 +387,26 @@ void TManualForm2::Button3Click()
 
 void TManualForm2::Timer1Timer()
 {
+    if (live_.StatusReplies != repliesSeen_) {
+        repliesSeen_ = live_.StatusReplies;
+        lastReading_ = QTime::currentTime();
+    }
+    const bool current = InputsCurrent();
+    const QString reading = lastReading_.isNull()
+                                ? QStringLiteral("stav vstupů dosud nečten")
+                                : QStringLiteral("stav vstupů z ") + lastReading_.toString(QStringLiteral("HH:mm:ss"));
+    if (LBstav1->text() != reading) {
+        LBstav1->setText(reading);
+    }
+    for (InputLamp* lamp : ShTL) {
+        lamp->SetCurrent(current);
+    }
+    for (InputLamp* lamp : ShSN) {
+        lamp->SetCurrent(current);
+    }
+    for (InputLamp* lamp : ShDET) {
+        lamp->SetCurrent(current);
+    }
     for (std::size_t i = 0; i < ShTL.size(); ++i) {
         ShTL[i]->SetLit((live_.ButtonInputs >> i & 1) != 0);
     }

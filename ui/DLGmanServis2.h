@@ -1,9 +1,13 @@
 #pragma once
 
 // The test window: sets point machines, relays and signals by hand through the engine's
-// send-once state, and shows the module's inputs from the engine's status poll.
+// send-once state, and shows the module's inputs from the engine's status poll. A line tells what
+// the last Set sent, or that the busy module took nothing; the inputs show as not current, with
+// the time of their reading, whenever no live reading runs.
 
 #include <QDialog>
+
+#include <QTime>
 
 #include <array>
 
@@ -57,7 +61,12 @@ private:
     void BuildSignalRow(QGridLayout* grid, int row);
     void BuildInputRows(QGridLayout* grid, int row);
     void SetButtonsEnabled(bool enabled);
-    void SendCommand(const Message& command);
+    // description: what the command does, in words ("přestavník 3 odbočka").
+    void SendCommand(const Message& command, const QString& description);
+    void ShowPollCaption();
+    // Whether the lamps show what the module reports now: a poll runs and has had a reply since
+    // it started, and the module has not fallen silent since.
+    bool InputsCurrent() const;
 
     TransferEngine& engine_;
     LiveState& live_;
@@ -79,9 +88,15 @@ private:
     std::array<InputLamp*, ButtonInputCount> ShTL{};
     std::array<InputLamp*, SensorInputCount> ShSN{};
     std::array<InputLamp*, DetectorInputCount> ShDET{};
+    QLabel* LBstav1 = nullptr;      // when the inputs shown were read
+    QLabel* LBodeslano1 = nullptr;  // what the last Set sent, or why it sent nothing
     QPushButton* Button5 = nullptr;
     QPushButton* Button3 = nullptr;
     QTimer* Timer1 = nullptr;
+
+    int repliesSeen_ = 0;          // LiveState::StatusReplies at the last painting
+    int repliesAtPollStart_ = -1;  // -1: no poll started from this window yet
+    QTime lastReading_;            // null: no reading since start
 };
 
 }  // namespace voskar

@@ -26,15 +26,38 @@ void InputLamp::SetLit(bool lit)
     update();
 }
 
+void InputLamp::SetCurrent(bool current)
+{
+    if (current == current_) {
+        return;
+    }
+    current_ = current;
+    Describe();
+    update();
+}
+
+QColor InputLamp::Colour() const
+{
+    const QColor written = lit_ ? litColour_ : clearColour_;
+    if (current_) {
+        return written;
+    }
+    // Halfway to light grey: the colour is still told apart, but plainly not live.
+    const QColor grey(200, 200, 200);
+    return QColor((written.red() + grey.red()) / 2, (written.green() + grey.green()) / 2,
+                  (written.blue() + grey.blue()) / 2);
+}
+
 void InputLamp::Describe()
 {
-    setAccessibleDescription(lit_ ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto"));
+    const QString state = lit_ ? QStringLiteral("zapnuto") : QStringLiteral("vypnuto");
+    setAccessibleDescription(current_ ? state : state + QStringLiteral(", neaktuální"));
 }
 
 void InputLamp::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), current_ ? QColor(Qt::black) : QColor(Qt::darkGray));
     painter.fillRect(rect().adjusted(outlineWidth_, outlineWidth_, -outlineWidth_, -outlineWidth_), Colour());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // One of the test window's small input rectangles: filled in one colour while its input is on
-// and in another while it is off, with a black outline. It tells accessibility tools its name
-// and whether its input is on, so the state can be read without seeing the colour.
+// and in another while it is off, with a black outline. While its state is not current (no live
+// reading) it is drawn faded, so that nobody takes an old state for a live one. It tells
+// accessibility tools its name and its state, so the state can be read without seeing the colour.
 
 #include <QColor>
 #include <QString>
@@ -14,6 +15,7 @@ class InputLamp final : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool lit READ Lit)
     Q_PROPERTY(QColor colour READ Colour)
+    Q_PROPERTY(bool current READ Current)
 
 public:
     static constexpr int Width = 11;
@@ -25,7 +27,11 @@ public:
     // Repaints only when the state changes.
     void SetLit(bool lit);
     bool Lit() const { return lit_; }
-    QColor Colour() const { return lit_ ? litColour_ : clearColour_; }
+    // Whether the state comes from a live reading; repaints only when this changes.
+    void SetCurrent(bool current);
+    bool Current() const { return current_; }
+    // The colour painted: the written one while current, else that one faded.
+    QColor Colour() const;
 
     QSize sizeHint() const override { return {Width, Height}; }
 
@@ -39,6 +45,7 @@ private:
     QColor clearColour_;
     int outlineWidth_ = 1;
     bool lit_ = false;
+    bool current_ = false;
 };
 
 }  // namespace voskar

@@ -2,11 +2,21 @@
 
 #include "status_line.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+
+#include <algorithm>
+#include <initializer_list>
 
 #include "elided_label.h"
 
 namespace voskar {
+
+namespace {
+// Long enough to be read after a click that seemed to do nothing.
+constexpr int RefusalShownMs = 8000;
+}  // namespace
 
 StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWidget* parent)
     : QStatusBar(parent), engine_(engine), secondsPerTick_(secondsPerTick)
@@ -16,20 +26,32 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
 
     LBsoubor1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
-    LBprenos1 = new ElidedLabel(Qt::ElideRight, this);
+    // A plain label asks for its whole text as its least width, so the neighbours give way
+    // before the end of a result ("... modul obsahuje část nové konfigurace") is lost.
+    LBprenos1 = new QLabel(this);
     LBprenos1->setObjectName(QStringLiteral("LBprenos1"));
+    LBprenos1->setTextFormat(Qt::PlainText);
     BTzrusit1 = new QPushButton(QStringLiteral("Zrušit"), this);
     BTzrusit1->setObjectName(QStringLiteral("BTzrusit1"));
     BTzrusit1->setToolTip(QStringLiteral("Ukončit přenos (Esc)"));
     BTzrusit1->setAutoDefault(false);
     BTzrusit1->hide();
     connect(BTzrusit1, &QPushButton::clicked, this, &StatusLine::cancelRequested);
+    // Beside the longest transfer texts there is no room for the whole refusal at 768 pixels: its
+    // head stays, the rest is shortened once the file and the connection have given way (FitRefusal).
+    LBodmitnuto1 = new ElidedLabel(Qt::ElideRight, this);
+    LBodmitnuto1->setObjectName(QStringLiteral("LBodmitnuto1"));
+    LBodmitnuto1->hide();
+    refusalShown_.setSingleShot(true);
+    refusalShown_.setInterval(RefusalShownMs);
+    connect(&refusalShown_, &QTimer::timeout, this, [this] { ShowRefusal(QString()); });
     LBspojeni1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
 
     addWidget(LBsoubor1, 1);
     addWidget(LBprenos1, 3);
     addWidget(BTzrusit1);
+    addWidget(LBodmitnuto1, 2);
     addPermanentWidget(LBspojeni1, 1);
 }
 
@@ -43,8 +65,68 @@ void StatusLine::ShowConnection(const QString& text)
     LBspojeni1->setText(text);
 }
 
+void StatusLine::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    FitRefusal();
+}
+
+void StatusLine::FitRefusal()
+{
+    if (LBodmitnuto1->isHidden()) {
+        return;
+    }
+    // The layout shortens every part a little; the refusal should keep all the room that the
+    // file and the connection can give. So its least width is what is left with them at their least.
+    const QFontMetrics metrics = LBodmitnuto1->fontMetrics();
+    const int head = metrics.horizontalAdvance(QStringLiteral("Modul je zaneprázdněn…"));
+    // Laid out first with the refusal at its head only, so that nothing overflows: then the
+    // widths add up to the line's, and what is left over is spacing and margins.
+    LBodmitnuto1->setMinimumWidth(head);
+    layout()->activate();
+    int used = 0;
+    int others = 0;
+    for (QWidget* part : std::initializer_list<QWidget*>{LBsoubor1, LBprenos1, BTzrusit1, LBodmitnuto1, LBspojeni1}) {
+        if (part->isHidden()) {
+            continue;
+        }
+        used += part->width();
+        if (part != LBodmitnuto1) {
+            others +=
+                part == LBsoubor1 || part == LBspojeni1 ? part->minimumSizeHint().width() : part->sizeHint().width();
+        }
+    }
+    const int margins = std::max(0, width() - used);  // spacing and margins, as laid out now
+    const int whole = metrics.horizontalAdvance(LBodmitnuto1->text()) + 1;
+    const int room = width() - others - margins;
+    const int least = std::clamp(room, head, std::max(head, whole));
+    LBodmitnuto1->setMinimumWidth(least);
+    layout()->activate();
+}
+
+void StatusLine::ShowRefusal(const QString& text)
+{
+    // Showing a widget lays out the whole window at once: a least width left from an earlier,
+    // shorter transfer text would widen the window before FitRefusal could correct it.
+    LBodmitnuto1->setMinimumWidth(0);
+    LBodmitnuto1->setText(text);
+    LBodmitnuto1->setVisible(!text.isEmpty());
+    FitRefusal();
+    if (text.isEmpty()) {
+        refusalShown_.stop();
+    } else {
+        refusalShown_.start();
+    }
+}
+
+QString StatusLine::RefusalText() const
+{
+    return LBodmitnuto1->text();
+}
+
 void StatusLine::BeginRun(const TransferRun& run)
 {
+    ShowRefusal(QString());  // a new transfer makes an earlier refusal old news
     run_ = run;
     runClock_.start();
     BTzrusit1->show();
@@ -63,6 +145,7 @@ void StatusLine::ShowRunningTransfer()
                                    runClock_.elapsed() / 1000.0, secondsPerTick_));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
+        FitRefusal();
     }
 }
 
@@ -83,6 +166,7 @@ std::optional<TransferRun> StatusLine::EndRun(Flow flow, bool succeeded)
     end.differences = static_cast<int>(engine_.VerifyDifferences().size());
     LBprenos1->setText(QString::fromStdString(TransferEndedText(*run_, end)));
     BTzrusit1->hide();
+    FitRefusal();
     const TransferRun ended = *run_;
     run_.reset();
     return ended;

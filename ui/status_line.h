@@ -1,10 +1,13 @@
 #pragma once
 
 // The main window's status line: the configuration's file name with the unsaved mark, the
-// transfer that runs or how the last one ended, the button that cancels it, and the connection.
+// transfer that runs or how the last one ended, the button that cancels it, why a module command
+// did nothing, and the connection. When room is short, the file and the connection give way
+// first; the transfer's text is never shortened.
 
 #include <QElapsedTimer>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <optional>
 
@@ -24,6 +27,10 @@ public:
 
     void ShowFile(const QString& text);
     void ShowConnection(const QString& text);
+    // Why a command that talks to the module did nothing ("Modul je zaneprázdněn: ..."): shown
+    // beside the transfer for a while, or until the next transfer starts.
+    void ShowRefusal(const QString& text);
+    QString RefusalText() const;  // empty when none is shown
 
     // Follows a flow that the engine has just started: its progress at every tick, its result
     // once it ends. The cancel button shows meanwhile.
@@ -35,7 +42,12 @@ public:
 signals:
     void cancelRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FitRefusal();
+
     const TransferEngine& engine_;
     double secondsPerTick_;
     std::optional<TransferRun> run_;
@@ -44,6 +56,8 @@ private:
     QLabel* LBsoubor1 = nullptr;
     QLabel* LBprenos1 = nullptr;
     QPushButton* BTzrusit1 = nullptr;
+    QLabel* LBodmitnuto1 = nullptr;
+    QTimer refusalShown_;
     QLabel* LBspojeni1 = nullptr;
 };
 

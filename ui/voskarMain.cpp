@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringList>
 #include <QTimer>
@@ -42,6 +44,7 @@
 #include "status_line.h"
 #include "version.h"
 #include "vsk_var1.h"
+#include "window_place.h"
 
 namespace voskar {
 
@@ -49,6 +52,8 @@ namespace {
 
 constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
+// A saved size below this is no size a user chose: the written size is used instead.
+constexpr QSize SmallestSavedSize(200, 100);
 
 }  // namespace
 
@@ -82,7 +87,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     BuildControls(options.TickIntervalMs);
     BuildMenu();
     ConnectEngine();
-    resize(WindowWidth, WindowHeight);
+    RestorePlace();
 
     FormCreate();
     CreateWindows();
@@ -260,13 +265,44 @@ void TMainForm1::ShowConnection()
     statusLine_->ShowConnection(port_.ConnectionText());
 }
 
+void TMainForm1::ShowBusy()
+{
+    statusLine_->ShowRefusal(QString::fromStdString(BusyText(engine_)));
+}
+
 void TMainForm1::Warn(const QString& text)
 {
     presenter_.Show(this, MessageKind::Warning, text);
 }
 
+void TMainForm1::RestorePlace()
+{
+    const std::optional<WindowPlace> saved = settings_.ReadMainWindowPlace();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens << screen->availableGeometry();
+    }
+    const std::optional<QRect> place = saved ? UsablePlace(*saved, screens, SmallestSavedSize) : std::nullopt;
+    if (!place) {
+        resize(WindowWidth, WindowHeight);  // the first start, or a place no screen shows any more
+        return;
+    }
+    setGeometry(*place);
+    if (saved->Maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TMainForm1::SavePlace()
+{
+    // Maximised, the size to come back to is the one before.
+    const QRect area = isMaximized() ? normalGeometry() : geometry();
+    settings_.WriteMainWindowPlace({area.x(), area.y(), area.width(), area.height(), isMaximized()});
+}
+
 void TMainForm1::closeEvent(QCloseEvent* event)
 {
+    SavePlace();
     Timer1->stop();
     port_.Close();
     settings_.WriteComPortNumber(port_.PortNumber());
@@ -405,6 +441,7 @@ void TMainForm1::Manulnzen1Click()
 void TMainForm1::Testnastavencesty1Click()
 {
     if (engine_.Busy()) {
+        ShowBusy();
         return;
     }
     EnsurePort();
@@ -446,6 +483,8 @@ void TMainForm1::BTtest1Click()
     EnsurePort();
     if (engine_.StartIdentify()) {
         statusLine_->BeginRun({Flow::Identify});
+    } else {
+        ShowBusy();
     }
 }
 
@@ -454,6 +493,8 @@ void TMainForm1::ReadData1Click()
     EnsurePort();
     if (engine_.StartRead()) {
         statusLine_->BeginRun({Flow::Read});
+    } else {
+        ShowBusy();
     }
 }
 
@@ -462,6 +503,8 @@ void TMainForm1::VerifData1Click()
     EnsurePort();
     if (engine_.StartVerify()) {
         statusLine_->BeginRun({Flow::Verify});
+    } else {
+        ShowBusy();
     }
 }
 
@@ -479,8 +522,16 @@ void TMainForm1::UlozitData1Click()
     EnsurePort();
     // The engine refuses a store while it is busy and one over an undefined or too large range.
     const StoreScopeValue scope = dlgStore1_->StoreScope();
-    if (engine_.StartStore(scope, route) == StoreStart::Started) {
+    switch (engine_.StartStore(scope, route)) {
+    case StoreStart::Started:
         statusLine_->BeginRun({Flow::Store, scope, route});
+        break;
+    case StoreStart::Busy:
+        ShowBusy();  // the dialog was open while a transfer ran: its choice is dropped
+        break;
+    case StoreStart::NoScope:      // the dialog's Store stays disabled until a scope is chosen
+    case StoreStart::BeyondImage:  // the engine has warned
+        break;
     }
 }
 

@@ -124,6 +124,9 @@ private:
     void BuildMenu();
     void ConnectEngine();
     void FormCreate();
+    // The size and place the user left the window at (its own settings section), else 768 x 288.
+    void RestorePlace();
+    void SavePlace();
     void CreateWindows();
     // Before a module command: a port that is not open (never opened, or its device was lost)
     // is tried again, so that plugging the adapter back in is enough.
@@ -131,6 +134,8 @@ private:
     void ShowConnection();
     void CheckConnection();  // every tick: a port that closed itself lost its device
     void RunEnded(Flow flow, bool succeeded);
+    // A module command did nothing because an exchange runs: the status line says which.
+    void ShowBusy();
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
     QString VerifyDifferencesText() const;

@@ -69,12 +69,14 @@ TEST_P(StatusReplies, AreTakenByLengthAndPositionOnTheThirdTick)
         // Told once, with the next request already due.
         EXPECT_EQ(listener.statusStates, std::vector<int>{Engine::StatusSend});
         EXPECT_EQ(engine.UnansweredStatusRequests(), 0);
+        EXPECT_EQ(live.StatusReplies, 1);
     } else {
         EXPECT_EQ(live.SensorInputs, 7);
         EXPECT_EQ(live.ButtonInputs, 7);
         EXPECT_EQ(live.DetectorInputs, 7);
         EXPECT_TRUE(listener.statusStates.empty());
         EXPECT_EQ(engine.UnansweredStatusRequests(), 1);
+        EXPECT_EQ(live.StatusReplies, 0);
     }
     EXPECT_EQ(engine.CommState(), Engine::StatusSend) << "the poll goes on either way";
     engine.Tick();

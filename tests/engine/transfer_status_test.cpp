@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "engine_fixture.h"
 #include "transfer_status.h"
 
 namespace voskar {
@@ -96,6 +98,45 @@ TEST(TransferStatus, CzechCountsAndDecimalComma)
     EXPECT_EQ(ByteCountText(5), "5 bajtů");
     EXPECT_EQ(SecondsText(0.04), "0,0 s");
     EXPECT_EQ(SecondsText(81.75), "81,8 s");
+}
+
+struct BusyCase {
+    const char* name;
+    std::function<void(TransferEngine&)> start;
+    std::string activity;
+};
+
+class BusyTextTest : public test::EngineTest {};
+
+// A refused command names what runs; a stale flow name would send the user looking for the wrong thing.
+TEST_F(BusyTextTest, NamesWhatKeepsTheModuleBusy)
+{
+    const BusyCase cases[] = {
+        {"identify", [](TransferEngine& e) { e.StartIdentify(); }, "test spojení"},
+        {"read", [](TransferEngine& e) { e.StartRead(); }, "čtení z modulu"},
+        {"verify", [](TransferEngine& e) { e.StartVerify(); }, "verifikace"},
+        {"store", [](TransferEngine& e) { e.StartStore(StoreScopeValue::All, 1); }, "ukládání do modulu"},
+        {"status poll", [](TransferEngine& e) { e.StartStatusPoll(); }, "čtení vstupů"},
+        {"send once", [](TransferEngine& e) { e.RequestSendOnce(); }, "odesílání ručního příkazu"},
+        {"simulation", [](TransferEngine& e) { e.RequestSimulationFrame(); }, "simulace VOSKAR č.2"},
+    };
+    for (const BusyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BusyActivityText(engine), "");
+        c.start(engine);
+        ASSERT_TRUE(engine.Busy());
+        EXPECT_EQ(BusyActivityText(engine), c.activity);
+        EXPECT_EQ(BusyText(engine), "Modul je zaneprázdněn: " + c.activity);
+        // Still named a few ticks on, in the flow's waiting states.
+        Ticks(2);
+        if (engine.Busy()) {
+            EXPECT_EQ(BusyActivityText(engine), c.activity);
+        }
+        engine.CancelTransfer();
+        engine.StopStatusPoll();
+        engine.EndSimulation();
+        RunToIdle();
+    }
 }
 
 }  // namespace

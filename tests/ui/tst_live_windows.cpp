@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
@@ -112,6 +113,7 @@ private slots:
     void statusReplies();
     void closingTheTestWindowStopsThePoll_data();
     void closingTheTestWindowStopsThePoll();
+    void lampsShowWhetherTheirStateIsLive();
 
     // Simulation window
     void frameCarriesTheControls_data();
@@ -137,22 +139,28 @@ void LiveWindowsTest::setButtonSendsItsCommandOnce_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<int>("aspect");  // -1: none chosen
     QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("words");  // what the window says it sent
 
     const QList<int> none;
     const auto sent = [](const char* bytes) { return QByteArray(bytes, 7); };
-    QTest::newRow("point 1 rovně") << "Button1" << 1 << 0 << none << 1 << -1 << sent("\x40\x54\x00\x01\x01\x01\x2A");
-    QTest::newRow("point 8 odbočka") << "Button1" << 8 << 1 << none << 1 << -1 << sent("\x40\x54\x07\x02\x01\x01\x2A");
+    QTest::newRow("point 1 rovně") << "Button1" << 1 << 0 << none << 1 << -1 << sent("\x40\x54\x00\x01\x01\x01\x2A")
+                                   << "přestavník 1 rovně";
+    QTest::newRow("point 8 odbočka") << "Button1" << 8 << 1 << none << 1 << -1 << sent("\x40\x54\x07\x02\x01\x01\x2A")
+                                     << "přestavník 8 odbočka";
     QTest::newRow("point, no position") << "Button1" << 4 << -1 << none << 1 << -1
-                                        << sent("\x40\x54\x03\x00\x01\x01\x2A");
+                                        << sent("\x40\x54\x03\x00\x01\x01\x2A") << "přestavník 4 bez polohy";
     QTest::newRow("relays R1 and R16") << "Button2" << 1 << -1 << QList<int>{1, 16} << 1 << -1
-                                       << sent("\x40\x45\x01\x80\x01\x01\x2A");
-    QTest::newRow("relays R6, R9 and R14")
-        << "Button2" << 1 << -1 << QList<int>{6, 9, 14} << 1 << -1 << sent("\x40\x45\x20\x21\x01\x01\x2A");
-    QTest::newRow("no relay") << "Button2" << 1 << -1 << none << 1 << -1 << sent("\x40\x45\x00\x00\x01\x01\x2A");
+                                       << sent("\x40\x45\x01\x80\x01\x01\x2A") << "relé R1, R16";
+    QTest::newRow("relays R6, R9 and R14") << "Button2" << 1 << -1 << QList<int>{6, 9, 14} << 1 << -1
+                                           << sent("\x40\x45\x20\x21\x01\x01\x2A") << "relé R6, R9, R14";
+    QTest::newRow("no relay") << "Button2" << 1 << -1 << none << 1 << -1 << sent("\x40\x45\x00\x00\x01\x01\x2A")
+                              << "relé, všechna vypnuta";
     QTest::newRow("signal 15 aspect 8") << "Button4" << 1 << -1 << none << 15 << 8
-                                        << sent("\x40\x4E\x0F\x08\x01\x01\x2A");
+                                        << sent("\x40\x4E\x0F\x08\x01\x01\x2A") << "návěstidlo 15, přivolávací návěst";
+    QTest::newRow("signal 2 aspect 4") << "Button4" << 1 << -1 << none << 2 << 4 << sent("\x40\x4E\x02\x04\x01\x01\x2A")
+                                       << "návěstidlo 2, 40kmh (příští náv. VOLNO)";
     QTest::newRow("signal, no aspect") << "Button4" << 1 << -1 << none << 3 << -1
-                                       << sent("\x40\x4E\x03\xFF\x01\x01\x2A");
+                                       << sent("\x40\x4E\x03\xFF\x01\x01\x2A") << "návěstidlo 3, bez kódu návěsti";
 }
 
 void LiveWindowsTest::setButtonSendsItsCommandOnce()
@@ -164,6 +172,7 @@ void LiveWindowsTest::setButtonSendsItsCommandOnce()
     QFETCH(int, signal);
     QFETCH(int, aspect);
     QFETCH(QByteArray, sent);
+    QFETCH(QString, words);
 
     TestApp app;
     app.Start();
@@ -177,7 +186,10 @@ void LiveWindowsTest::setButtonSendsItsCommandOnce()
     Child<QSpinBox>(&form, "SEnav1")->setValue(signal);
     Child<QComboBox>(&form, "CBox1navest")->setCurrentIndex(aspect);
 
+    auto* sentLine = Child<QLabel>(&form, "LBodeslano1");
+    QVERIFY(sentLine->text().isEmpty());
     QTest::mouseClick(Child<QPushButton>(&form, button), Qt::LeftButton);
+    QCOMPARE(sentLine->text(), QStringLiteral("Odesláno: ") + words);
     QCOMPARE(app.Engine().CommState(), TransferEngine::SendOnce);
     QVERIFY(app.Line.Written.empty());  // the engine sends, at its next tick
     app.Engine().Tick();
@@ -193,19 +205,31 @@ void LiveWindowsTest::busyEngineTakesNoCommand()
     app.Start();
     TManualForm2& form = app.Form().ManualForm2();
     form.show();
-    app.Engine().StartRead();
+    app.Engine().StartVerify();
+    auto* sentLine = Child<QLabel>(&form, "LBodeslano1");
 
     Child<QCheckBox>(&form, "CBrele3")->setChecked(true);
     Child<QPushButton>(&form, "Button2")->click();
+    QCOMPARE(sentLine->text(), QStringLiteral("Neodesláno: modul je zaneprázdněn (verifikace)"));
     Child<QPushButton>(&form, "Button5")->click();  // the poll cannot start either
+    QCOMPARE(sentLine->text(), QStringLiteral("Modul je zaneprázdněn: verifikace"));
     QCOMPARE(app.Engine().CommState(), TransferEngine::ReadStart);
     QCOMPARE(Child<QPushButton>(&form, "Button5")->text(), QStringLiteral("Čtení vstupu ZAP"));
     QVERIFY(Child<QPushButton>(&form, "Button2")->isEnabled());
     app.Engine().Tick();
     app.Engine().Tick();
 
-    QCOMPARE(app.Line.Written, std::vector<Bytes>{Of(CapacityRequest())});  // the read's own only
+    QCOMPARE(app.Line.Written, std::vector<Bytes>{Of(CapacityRequest())});  // the verify's own only
     QCOMPARE(app.Live.PendingCommand, Of(RelayCommand(0x04, 0x00)));        // kept until the next Set
+
+    // Dropped, not queued: once the verify is over, nothing goes out until the next Set.
+    app.Engine().CancelTransfer();
+    for (int tick = 0; tick < 6; ++tick) {
+        app.Engine().Tick();
+    }
+    QCOMPARE(app.Line.Written.size(), std::size_t{1});
+    Child<QPushButton>(&form, "Button2")->click();
+    QCOMPARE(sentLine->text(), QStringLiteral("Odesláno: relé R3"));
     form.hide();
 }
 
@@ -393,17 +417,84 @@ void LiveWindowsTest::closingTheTestWindowStopsThePoll()
     }
     QCOMPARE(Count(app.Line, StatusRequest()), 1L);
 
-    // Opened again, the Set buttons work; the toggle's caption is as the last press left it.
+    // Opened again, the Set buttons work, and the toggle no longer claims that reading runs.
     bool setEnabled = false;
+    bool shownLive = true;
     QString caption;
     WhenModalOpens([&](QWidget* modal) {
         setEnabled = Child<QPushButton>(modal, "Button1")->isEnabled();
         caption = Child<QPushButton>(modal, "Button5")->text();
+        shownLive = Child<InputLamp>(modal, "ShSN1")->Current();
         modal->close();
     });
     app.Menu<QAction>("Manulnzen1")->trigger();
     QVERIFY(setEnabled);
-    QCOMPARE(caption, QStringLiteral("Opak. čtení ZAP"));
+    QCOMPARE(caption, QStringLiteral("Opak. čtení VYP"));
+    QVERIFY(!shownLive);
+}
+
+void LiveWindowsTest::lampsShowWhetherTheirStateIsLive()
+{
+    TestApp app;
+    app.Start();
+    TManualForm2& form = app.Form().ManualForm2();
+    form.show();
+    auto* reading = Child<QLabel>(&form, "LBstav1");
+    auto* sn1 = Child<InputLamp>(&form, "ShSN1");
+    auto* det2 = Child<InputLamp>(&form, "ShDET2");
+    const auto replyTo = [&](const QByteArray& reply) {
+        app.Engine().Tick();  // "@S0000*"
+        Deliver(app.Line, reply);
+        for (int tick = 0; tick < 3; ++tick) {
+            app.Engine().Tick();
+        }
+        form.Timer1Timer();
+    };
+    const auto allLamps = form.findChildren<InputLamp*>();
+    const auto allCurrent = [&](bool current) {
+        return std::all_of(allLamps.begin(), allLamps.end(),
+                           [current](InputLamp* lamp) { return lamp->Current() == current; });
+    };
+
+    // Nothing read yet: nothing is shown as live.
+    QCOMPARE(reading->text(), QStringLiteral("stav vstupů dosud nečten"));
+    QVERIFY(allCurrent(false));
+
+    Child<QPushButton>(&form, "Button5")->click();
+    QVERIFY(allCurrent(false));  // polling, but no reply yet
+    replyTo(QByteArray("\x01\x00\x00\x02*", 5));
+    QVERIFY(allCurrent(true));
+    QCOMPARE(PaintedColour(sn1), QColor(0, 128, 0));  // the written colours while reading runs
+    QCOMPARE(PaintedColour(det2), QColor(255, 0, 0));
+    const QRegularExpression time(QStringLiteral("^stav vstupů z \\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(time.match(reading->text()).hasMatch(), qPrintable(reading->text()));
+
+    // The module falls silent: after three unanswered requests the state is no longer live.
+    for (int request = 0; request < 3; ++request) {
+        replyTo(QByteArray());
+    }
+    QVERIFY(allCurrent(false));
+    replyTo(QByteArray("\x01\x00\x00\x02*", 5));
+    QVERIFY(allCurrent(true));
+    const QString lastReading = reading->text();
+
+    // Reading switched off: the same lamps, faded, and described as not current.
+    Child<QPushButton>(&form, "Button5")->click();
+    QVERIFY(allCurrent(false));
+    QVERIFY(sn1->Lit());
+    QVERIFY(PaintedColour(sn1) != QColor(0, 128, 0));
+    QVERIFY(PaintedColour(det2) != QColor(255, 0, 0));
+    QVERIFY(PaintedColour(sn1) != PaintedColour(Child<InputLamp>(&form, "ShSN2")));  // on and off still told apart
+    QCOMPARE(sn1->accessibleDescription(), QStringLiteral("zapnuto, neaktuální"));
+    QCOMPARE(reading->text(), lastReading);
+
+    // Switched on again: the old state is not live until the module answers anew.
+    Child<QPushButton>(&form, "Button5")->click();
+    QVERIFY(allCurrent(false));
+    replyTo(QByteArray("\x00\x00\x00\x00*", 5));
+    QVERIFY(allCurrent(true));
+    QVERIFY(!sn1->Lit());
+    form.hide();
 }
 
 // ---- Simulation window -----------------------------------------------------------------------------

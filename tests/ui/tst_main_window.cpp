@@ -4,20 +4,26 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
 #include "DLGsetComm1.h"
 #include "DLGstoreData.h"
 #include "overview.h"
+#include "status_line.h"
+#include "transfer_status.h"
 #include "ui_test_support.h"
 
 using namespace voskar;
@@ -40,6 +46,17 @@ Bytes Text(const char* text)
 }
 
 // What a menu entry shows: its text without the access key's marker.
+QLabel* StatusPart(TestApp& app, const char* name)
+{
+    return app.Form().statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+// The label shows its whole text: laid out at least as wide as the text needs.
+bool ShowsWhole(const QLabel* label)
+{
+    return label->isVisible() && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
 QString Caption(const QAction* action)
 {
     return QString(action->text()).remove(QLatin1Char('&'));
@@ -92,6 +109,15 @@ private slots:
     void storeScopeChoicePersists();
     void dialogCaptions();
     void windowsHaveTheirWrittenFramesAndOrder();
+
+    void refusedCommandsSayWhatRuns_data();
+    void refusedCommandsSayWhatRuns();
+    void statusLineAt768GivesWayFromTheEnds();
+    void failedStoreStaysUntilTheNextTransfer();
+    void windowPlaceIsSavedAndRestored_data();
+    void windowPlaceIsSavedAndRestored();
+    void unusableSavedPlaceOpensAtTheWrittenSize_data();
+    void unusableSavedPlaceOpensAtTheWrittenSize();
 };
 
 void MainWindowTest::startUpReadsTheSettings_data()
@@ -692,5 +718,243 @@ void MainWindowTest::dialogCaptions()
     QCOMPARE(app.Control<QLabel>("LBverze1")->font().pixelSize(), 16);
 }
 
-VOSKAR_QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"
+
+void MainWindowTest::refusedCommandsSayWhatRuns_data()
+{
+    QTest::addColumn<QString>("running");  // started on the engine before the command
+    QTest::addColumn<QString>("command");  // action or button name
+    QTest::addColumn<QString>("activity");
+
+    QTest::newRow("Test comm during a read") << "read"
+                                             << "BTtest1"
+                                             << "čtení z modulu";
+    QTest::newRow("read during a store") << "store"
+                                         << "ReadData1"
+                                         << "ukládání do modulu";
+    QTest::newRow("verify during an identify") << "identify"
+                                               << "VerifData1"
+                                               << "test spojení";
+    QTest::newRow("store during a verify, dialog answered") << "verify"
+                                                            << "UlozitData1"
+                                                            << "verifikace";
+    QTest::newRow("simulation during a read") << "read"
+                                              << "Testnastavencesty1"
+                                              << "čtení z modulu";
+}
+
+void MainWindowTest::refusedCommandsSayWhatRuns()
+{
+    QFETCH(QString, running);
+    QFETCH(QString, command);
+    QFETCH(QString, activity);
+
+    TestApp app;
+    app.Start();
+    TransferEngine& engine = app.Engine();
+    if (running == QLatin1String("read")) {
+        engine.StartRead();
+    } else if (running == QLatin1String("verify")) {
+        engine.StartVerify();
+    } else if (running == QLatin1String("store")) {
+        engine.StartStore(StoreScopeValue::All, 1);
+    } else {
+        engine.StartIdentify();
+    }
+    const int state = engine.CommState();
+    const std::size_t written = app.Line.Written.size();
+    QLabel* refusal = StatusPart(app, "LBodmitnuto1");
+    QVERIFY(refusal->text().isEmpty());
+
+    if (command == QLatin1String("BTtest1")) {
+        app.Control<QPushButton>("BTtest1")->click();
+    } else {
+        if (command == QLatin1String("UlozitData1")) {
+            WhenModalOpens([](QWidget* modal) {
+                modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item1"))->click();
+                modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            });
+        }
+        app.Menu<QAction>(command.toLatin1().constData())->trigger();
+    }
+
+    QCOMPARE(refusal->text(), QStringLiteral("Modul je zaneprázdněn: ") + activity);
+    QVERIFY(!refusal->isHidden());
+    QCOMPARE(engine.CommState(), state);
+    QCOMPARE(app.Line.Written.size(), written);
+    QVERIFY(app.Presenter.Shown.empty());  // said on the line, not in a box
+
+    // Nothing was queued: once the running flow is over, the engine stays idle.
+    engine.CancelTransfer();
+    for (int tick = 0; tick < 10; ++tick) {
+        engine.Tick();
+    }
+    QCOMPARE(engine.CommState(), 0);
+    QCOMPARE(app.Line.Written.size(), written);
+
+    // The next transfer that starts takes the refusal away.
+    app.Menu<QAction>("ReadData1")->trigger();
+    QVERIFY(refusal->text().isEmpty());
+    QVERIFY(refusal->isHidden());
+}
+
+void MainWindowTest::statusLineAt768GivesWayFromTheEnds()
+{
+    const QString device = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4E5F6G7H8-if00-port0");
+    TestApp app;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=1\n[Ports]\nCOM1=%1\n").arg(device));
+    app.Start();
+    app.Form().resize(768, 288);
+    app.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.Form()));
+    auto* statusLine = app.Form().findChild<StatusLine*>();
+    statusLine->ShowFile(
+        QStringLiteral("konfigurace-stanice-zapad-s-vlecko-do-cukrovaru-a-tocnou-verze-2024-"
+                       "opravena-po-revizi-zabezpeceni.txt *"));
+    QLabel* file = StatusPart(app, "LBsoubor1");
+    QLabel* transfer = StatusPart(app, "LBprenos1");
+    QLabel* refusal = StatusPart(app, "LBodmitnuto1");
+    QLabel* connection = StatusPart(app, "LBspojeni1");
+    const auto atLeast = [](const QLabel* label) { return label->width() <= label->minimumSizeHint().width(); };
+    const auto cut = [](const QLabel* label) {
+        return label->width() < label->fontMetrics().horizontalAdvance(label->text());
+    };
+
+    // A read with a refusal beside it: everything but the file and the connection is whole.
+    QVERIFY(app.Engine().StartRead());
+    statusLine->BeginRun({Flow::Read});
+    statusLine->ShowRunningTransfer();
+    statusLine->ShowRefusal(QString::fromStdString(BusyText(app.Engine())));
+    QTRY_VERIFY(ShowsWhole(transfer));
+    QVERIFY(ShowsWhole(refusal));
+    QVERIFY(cut(file) && cut(connection));
+    QCOMPARE(app.Form().width(), 768);
+    app.Engine().CancelTransfer();
+
+    // The longest running text: still whole; the file and the connection are down to their least
+    // before the refusal is shortened, and the refusal keeps its head.
+    QVERIFY(app.Engine().StartStore(StoreScopeValue::Route, 64) == StoreStart::Started);
+    statusLine->BeginRun({Flow::Store, StoreScopeValue::Route, 64});
+    app.Engine().Tick();
+    statusLine->ShowRunningTransfer();
+    statusLine->ShowRefusal(QString::fromStdString(BusyText(app.Engine())));
+    QTRY_VERIFY(ShowsWhole(transfer));
+    QVERIFY(transfer->text().startsWith(QStringLiteral("Ukládání do modulu: cesta 64: ")));
+    QCOMPARE(app.Form().width(), 768);
+    QVERIFY(ShowsWhole(refusal) || (atLeast(file) && atLeast(connection)));
+    QVERIFY(refusal->width() >= refusal->fontMetrics().horizontalAdvance(QStringLiteral("Modul je zaneprázdněn…")));
+
+    // Cancelled: the result's end, the part that matters, is on the line, not only in a tooltip.
+    app.Engine().CancelTransfer();
+    QTRY_VERIFY(ShowsWhole(transfer));
+    QVERIFY(transfer->text().endsWith(QStringLiteral("modul obsahuje část nové konfigurace")));
+    QVERIFY(transfer->toolTip().isEmpty());
+    QCOMPARE(app.Form().width(), 768);
+    QVERIFY(cut(file) && cut(connection));
+    QTRY_COMPARE(file->toolTip(), file->text());  // shortened on screen, whole in the tooltip
+    app.Form().hide();
+}
+
+void MainWindowTest::failedStoreStaysUntilTheNextTransfer()
+{
+    TestApp app;
+    app.Start();
+    app.Form().show();
+    QLabel* transfer = StatusPart(app, "LBprenos1");
+    WhenModalOpens([](QWidget* modal) {
+        modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item0"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    app.Menu<QAction>("UlozitData1")->trigger();
+    while (app.Engine().Busy()) {
+        app.Engine().Tick();  // the fake line never answers: the store fails at address 1
+    }
+    const QString failed = QStringLiteral("Ukládání přerušeno na adrese 0x0001 — modul obsahuje část nové konfigurace");
+    QCOMPARE(transfer->text(), failed);
+
+    // What does not start a transfer leaves it: ticks, a refused command, a route cleared, the port dialog.
+    for (int tick = 0; tick < 20; ++tick) {
+        app.Form().Timer1Timer();
+    }
+    app.Presenter.Answers.push_back(MessageAnswer::Ok);
+    app.Menu<QAction>("Zruencesty1")->trigger();
+    WhenModalOpens([](QWidget* modal) { modal->close(); });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+    QCOMPARE(transfer->text(), failed);
+
+    app.Control<QPushButton>("BTtest1")->click();
+    QCOMPARE(transfer->text(), QStringLiteral("Test spojení"));
+    app.Form().hide();
+}
+
+void MainWindowTest::windowPlaceIsSavedAndRestored_data()
+{
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("maximized");
+
+    QTest::newRow("larger, moved") << QRect(40, 50, 700, 420) << false;
+    QTest::newRow("smaller than written") << QRect(10, 30, 640, 240) << false;
+    QTest::newRow("maximised") << QRect(60, 70, 600, 300) << true;
+}
+
+void MainWindowTest::windowPlaceIsSavedAndRestored()
+{
+    QFETCH(QRect, place);
+    QFETCH(bool, maximized);
+
+    TestApp first;
+    first.Start();
+    QCOMPARE(first.Form().size(), QSize(768, 288));  // the first start: the written size
+    first.Form().setGeometry(place);
+    first.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first.Form()));
+    if (maximized) {
+        first.Form().showMaximized();
+        QTRY_VERIFY(first.Form().isMaximized());
+    }
+    first.Menu<QAction>("Exit1")->trigger();
+    QCOMPARE(first.Setting(QStringLiteral("MainWindow/Width")).toInt(), place.width());
+    QCOMPARE(first.Setting(QStringLiteral("MainWindow/Height")).toInt(), place.height());
+    QCOMPARE(first.Setting(QStringLiteral("MainWindow/Maximized")).toInt(), maximized ? 1 : 0);
+    QCOMPARE(first.Setting(QStringLiteral("Options/COMserial")).toInt(), 1);  // beside the other settings
+
+    QFile saved(first.SettingsPath());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    TestApp next;
+    next.WriteSettings(QString::fromUtf8(saved.readAll()));
+    next.Start();
+    QCOMPARE(next.Form().geometry(), place);
+    QCOMPARE(next.Form().windowState().testFlag(Qt::WindowMaximized), maximized);
+}
+
+void MainWindowTest::unusableSavedPlaceOpensAtTheWrittenSize_data()
+{
+    QTest::addColumn<QString>("section");
+
+    QTest::newRow("junk") << "X=abc\nY=\nWidth=7x\nHeight=@Rect(0 0 1 1)\n";
+    QTest::newRow("zero-sized") << "X=10\nY=10\nWidth=0\nHeight=0\n";
+    QTest::newRow("negative size") << "X=10\nY=10\nWidth=-700\nHeight=300\n";
+    QTest::newRow("a key missing") << "X=10\nY=10\nWidth=700\n";
+    QTest::newRow("on a screen that is gone") << "X=2500\nY=100\nWidth=700\nHeight=300\n";
+    QTest::newRow("above every screen") << "X=10\nY=-5000\nWidth=700\nHeight=300\n";
+    QTest::newRow("at the end of int") << "X=2147483600\nY=2147483600\nWidth=2147483647\nHeight=2147483647\n";
+}
+
+void MainWindowTest::unusableSavedPlaceOpensAtTheWrittenSize()
+{
+    QFETCH(QString, section);
+
+    TestApp app;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=2\n[MainWindow]\n") + section);
+    app.Start();
+    QCOMPARE(app.Form().size(), QSize(768, 288));
+    QVERIFY(!app.Form().isMaximized());
+    app.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.Form()));
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(desktop.intersects(app.Form().geometry()));
+    QCOMPARE(app.Form().ComPortNumber(), 2);
+    app.Form().hide();
+}
+
+VOSKAR_QTEST_MAIN(MainWindowTest)

@@ -220,7 +220,7 @@ bool TransferEngine::BeginReadLoop(bool verify)
     commState_ = ReadStart;
     cancelled_ = false;
     verifyMode_ = verify;
-    verifyAgainst_ = &config_.ModuleImage;
+    verifyAgainst_ = &config_.ModuleImage();
     if (verify) {
         verifyMatch_ = true;
         differences_.clear();
@@ -310,8 +310,9 @@ void TransferEngine::CompleteReadLoop()
         return;
     }
     // Only now does the image change: addresses beyond the module's capacity keep their bytes.
-    std::copy_n(readBytes_.begin(), transferEnd_ + 1, config_.ModuleImage.begin());
-    config_.UnpackRoutes();
+    ImageBytes image = config_.ModuleImage();
+    std::copy_n(readBytes_.begin(), transferEnd_ + 1, image.begin());
+    config_.SetImage(image);
     listener_.ProgressShown(false);
     listener_.ReadCompleted();
     listener_.FlowEnded(Flow::Read, true);
@@ -385,7 +386,7 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
         return StoreStart::NoScope;  // no range is defined without a choice
     }
 
-    storeBytes_ = config_.ModuleImage;
+    storeBytes_ = config_.ModuleImage();
     storedRange_.reset();
     cancelled_ = false;
     transferAddress_ = first;

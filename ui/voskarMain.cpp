@@ -364,8 +364,7 @@ void TMainForm1::FormCreate()
     developerMode_ = settings_.ReadDeveloperMode();
     verifyAfterStore_ = settings_.ReadVerifyAfterStore();
     config_.MaxRoutes = DefaultMaxRoutes;
-    config_.ModuleImage.fill(0);
-    config_.UnpackRoutes();
+    config_.SetImage(ImageBytes{});
     RefreshRouteTable();
     SelectRoute(1);
     if (!OpenPort()) {
@@ -493,7 +492,7 @@ void TMainForm1::SelectRoute(int routeNumber)
 
 void TMainForm1::RefreshRouteTable()
 {
-    routeModel_->Refresh(config_.Routes);
+    routeModel_->Refresh(config_.Routes());
 }
 
 // --- Soubor -------------------------------------------------------------------------------------
@@ -558,8 +557,8 @@ void TMainForm1::Konfiguracevhybek1Click()
 void TMainForm1::Table1DblClick()
 {
     const int route = SelectedRoute();
-    config_.EditRoute = config_.Routes[static_cast<std::size_t>(route - 1)];
-    const PeripheralSettings peripherals = DecodePeripheralBlock(config_.ModuleImage);
+    config_.EditRoute = config_.Routes()[static_cast<std::size_t>(route - 1)];
+    const PeripheralSettings peripherals = DecodePeripheralBlock(config_.ModuleImage());
     cestaForm1_->SetRoute(route, config_.EditRoute, peripherals.Relay15Role, peripherals.Relay16Role);
     if (cestaForm1_->exec() != QDialog::Accepted) {
         return;
@@ -751,7 +750,7 @@ QString TMainForm1::VerifyDifferencesText() const
     const std::vector<ByteDifference>& differences = engine_.VerifyDifferences();
     return differences.empty()
                ? QString()
-               : QString::fromStdString(DifferenceReport(config_.ModuleImage, differences, "modul", "program"))
+               : QString::fromStdString(DifferenceReport(config_.ModuleImage(), differences, "modul", "program"))
                      .trimmed();
 }
 

@@ -149,7 +149,7 @@ Exchange ModuleEmulator::Answer(const Bytes& request)
 
 Bytes ModuleEmulator::NormalReply(char kind, const Bytes& request, std::string& remark)
 {
-    auto& image = memory_.ModuleImage;
+    const auto& image = memory_.ModuleImage();
     switch (kind) {
     case 'G':
         if (settings_.suffix) {
@@ -165,7 +165,7 @@ Bytes ModuleEmulator::NormalReply(char kind, const Bytes& request, std::string& 
     case 'W': {
         const int address = AddressOf(request);
         if (address <= ImageLastAddress) {
-            image[static_cast<std::size_t>(address)] = request[4];
+            memory_.SetImageByte(address, request[4]);
         } else {
             remark = "beyond memory, not kept";
         }

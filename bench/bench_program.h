@@ -13,7 +13,8 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
-#include "serial_line.h"
+#include "port_session.h"
+#include "serial_port.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
@@ -35,17 +36,18 @@ public:
 
 class BenchProgram {
 public:
-    BenchProgram(const QString& settingsPath, SerialLine& line)
-        : Settings(settingsPath), Engine(Config, line, Live, Events)
+    BenchProgram(const QString& settingsPath, SerialPort& line)
+        : Settings(settingsPath), Port(Settings, line), Engine(Config, line, Live, Events)
     {
         MainFormOptions options;
         options.Presenter = &presenter_;
-        form_ = std::make_unique<TMainForm1>(AppObjects{Settings, Config, line, Live, Events, Engine}, options);
+        form_ = std::make_unique<TMainForm1>(AppObjects{Settings, Config, Port, Live, Events, Engine}, options);
     }
 
     TMainForm1& Form() { return *form_; }
 
     AppSettings Settings;
+    PortSession Port;
     ConfigData Config;
     LiveState Live;
     EngineEvents Events;

@@ -36,14 +36,15 @@ namespace {
 
 // Answers the status request with inputs that change at every reply (a walking bit on every input
 // group), and a partner frame with a reply asking about changing signals.
-class AnsweringLine final : public voskar::SerialLine {
+class AnsweringLine final : public voskar::SerialPort {
 public:
     long StatusReplies = 0;
     long PartnerReplies = 0;
 
-    bool Open(const std::string&) override { return open_ = true; }
+    bool Open(const QString&) override { return open_ = true; }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
+    QString OpenError() const override { return {}; }
     int QueuedCount() override { return static_cast<int>(incoming_.size()); }
     void DiscardInput() override { incoming_.clear(); }
     voskar::Bytes Read(int count) override

@@ -70,8 +70,8 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     voskar::QtSerialLine serial;
-    if (!serial.Open(device)) {
-        std::cerr << "voskar-simulation-sender: " << device << ": " << serial.ErrorString().toStdString() << "\n";
+    if (!serial.Open(QString::fromStdString(device))) {
+        std::cerr << "voskar-simulation-sender: " << device << ": " << serial.OpenError().toStdString() << "\n";
         return 1;
     }
     voskar::ConfigData config;
@@ -104,8 +104,7 @@ int main(int argc, char** argv)
     frame.start();
     app.exec();
     engine.EndSimulation();
-    const voskar::Message end = voskar::SimulationEnd();
-    serial.Write(voskar::Bytes(end.begin(), end.end()));
+    engine.SendSimulationEnd();
     serial.Close();
     std::cout << "frames requested " << requested << ", replies accepted " << live.TikRX << "\n";
     return 0;

@@ -25,6 +25,7 @@ constexpr std::string_view UnknownFormatText = "Neznámý format dat !";
 constexpr std::string_view FormatErrorText = "Chyba formatu dat !";
 constexpr std::string_view ReadErrorText = "Chyba čtení souboru dat: ";
 constexpr std::string_view WriteErrorText = "Chyba zápisu souboru dat: ";
+constexpr std::string_view ExportWriteErrorText = "Chyba zápisu souboru: ";
 
 LoadOutcome Refusal(LoadStatus status, std::string message)
 {
@@ -157,6 +158,14 @@ SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string&
     const std::string text = FormatConfigText(config.ModuleImage());
     if (!SaveTextSafely(path, text)) {
         return {false, std::string(WriteErrorText) + displayName};
+    }
+    return {};
+}
+
+SaveOutcome SaveTextFile(const std::filesystem::path& path, const std::string& displayName, std::string_view text)
+{
+    if (!SaveTextSafely(path, text)) {
+        return {false, std::string(ExportWriteErrorText) + displayName};
     }
     return {};
 }

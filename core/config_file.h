@@ -65,4 +65,8 @@ struct SaveOutcome {
 // can be made is written in place. A read-only file is never replaced.
 SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string& displayName, const ConfigData& config);
 
+// Any other file the tool writes (an exported route table or sheet, text or binary), by the same
+// safe save; a failure says "Chyba zápisu souboru: " + displayName.
+SaveOutcome SaveTextFile(const std::filesystem::path& path, const std::string& displayName, std::string_view text);
+
 }  // namespace voskar

@@ -12,18 +12,21 @@ void EditStatus::FileLoaded(const std::string& fileName)
 {
     origin_ = fileName;
     unsaved_ = false;
+    fromModule_ = false;
 }
 
 void EditStatus::FileSaved(const std::string& fileName)
 {
     origin_ = fileName;
     unsaved_ = false;
+    fromModule_ = false;
 }
 
 void EditStatus::ReadFromModule()
 {
     origin_ = ModuleOrigin;
     unsaved_ = false;
+    fromModule_ = true;
 }
 
 void EditStatus::Edited()

@@ -16,6 +16,9 @@ public:
     void Edited();  // an accepted route edit, copy, clear or peripheral change
 
     bool Unsaved() const { return unsaved_; }
+    // Where the configuration came from: the module, or the file named here ("" before any).
+    bool FromModule() const { return fromModule_; }
+    std::string FileName() const { return fromModule_ ? std::string() : origin_; }
     // "" at start; "stanice-zapad.txt", "načteno z modulu", each followed by " — neuloženo"
     // while edits are unsaved ("neuloženo" alone before any file or read).
     std::string Text() const;
@@ -23,6 +26,7 @@ public:
 private:
     std::string origin_;
     bool unsaved_ = false;
+    bool fromModule_ = false;
 };
 
 }  // namespace voskar

@@ -126,6 +126,49 @@ std::optional<SimulationReply> RecogniseSimulation(RxView rx)
     return SimulationReply{rx[1] & 0x0F, (rx[1] >> 4) & 0x0F, rx[2] & 0x03};
 }
 
+Bytes IdentifyReplyBytes(const IdentifyReply& reply)
+{
+    if (reply.suffix)
+        return {IdentifyMark, reply.version, *reply.suffix, FrameEnd};
+    return {IdentifyMark, reply.version, FrameEnd};
+}
+
+Bytes CapacityReplyBytes(std::uint8_t routes)
+{
+    return {routes, FrameEnd};
+}
+
+Bytes ReadReplyBytes(std::uint8_t data)
+{
+    return {data, FrameEnd};
+}
+
+Bytes WriteAckBytes()
+{
+    return {AckMark, FrameEnd};
+}
+
+// Each input group is taken modulo its width, as the recogniser gives it back.
+Bytes StatusReplyBytes(const StatusReply& inputs)
+{
+    return {static_cast<std::uint8_t>(inputs.SensorInputs & 0xFF),
+            static_cast<std::uint8_t>(inputs.ButtonInputs & 0xFF),
+            static_cast<std::uint8_t>((inputs.ButtonInputs >> 8) & 0xFF),
+            static_cast<std::uint8_t>(inputs.DetectorInputs & 0xFF), FrameEnd};
+}
+
+// Bytes 0 and 3..5 are not examined by the recogniser; they carry the frame start and fillers.
+Bytes SimulationReplyBytes(const SimulationReply& requests)
+{
+    return {FrameStart,
+            static_cast<std::uint8_t>((requests.ReqNavA & 0x0F) | (requests.ReqNavB & 0x0F) << 4),
+            static_cast<std::uint8_t>(requests.SpeedA & 0x03),
+            DigitFiller,
+            DigitFiller,
+            DigitFiller,
+            FrameEnd};
+}
+
 std::string VersionText(const IdentifyReply& reply)
 {
     std::string text = "V " + std::to_string(reply.version >> 4) + "." + std::to_string(reply.version & 0x0F);

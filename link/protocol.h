@@ -8,8 +8,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace voskar {
+
+using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr int MessageSize = 7;
 using Message = std::array<std::uint8_t, MessageSize>;
@@ -57,6 +60,15 @@ std::optional<std::uint8_t> RecogniseRead(RxView rx);
 bool RecogniseWriteAck(RxView rx);
 std::optional<StatusReply> RecogniseStatus(RxView rx);
 std::optional<SimulationReply> RecogniseSimulation(RxView rx);
+
+// The module's side: each reply as a sound module sends it, so that whatever stands in for the
+// module answers in the form the recognisers above take apart.
+Bytes IdentifyReplyBytes(const IdentifyReply& reply);         // 'K' v '*', or 'K' v c '*'
+Bytes CapacityReplyBytes(std::uint8_t routes);                // n '*'
+Bytes ReadReplyBytes(std::uint8_t data);                      // d '*'
+Bytes WriteAckBytes();                                        // 'Y' '*'
+Bytes StatusReplyBytes(const StatusReply& inputs);            // s b-low b-high t '*'
+Bytes SimulationReplyBytes(const SimulationReply& requests);  // '@' A+16B speed '0' '0' '0' '*'
 
 // "V 2.4", or "V 2.4b" with a suffix (UTF-8). A suffix byte of 0x80 and above is its Latin-1
 // character. A control character (0x00..0x1F, 0x7F..0x9F) has no visible form and would break a

@@ -38,12 +38,12 @@ QtSerialLine::~QtSerialLine()
     Close();
 }
 
-bool QtSerialLine::Open(const std::string& device)
+bool QtSerialLine::Open(const QString& device)
 {
     Close();
     ++opened_;
     openError_.clear();
-    QString location = QString::fromStdString(device);
+    QString location = device;
 #ifdef Q_OS_UNIX
     // QSerialPort guards a device with a lock file named after the path it is given, so the same
     // device reached through a symbolic link would get a second lock. The real path gets one.
@@ -130,7 +130,7 @@ void QtSerialLine::Write(const Bytes& message)
     port_.flush();
 }
 
-QString QtSerialLine::ErrorString() const
+QString QtSerialLine::OpenError() const
 {
     return openError_;
 }

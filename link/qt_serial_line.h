@@ -1,16 +1,16 @@
 #pragma once
 
-// SerialLine over QSerialPort. Lives on the thread of the event loop that ticks the engine; the
+// SerialPort over QSerialPort. Lives on the thread of the event loop that ticks the engine; the
 // port's notifier fills the receive queue between ticks.
 
 #include <QSerialPort>
 #include <QString>
 
-#include "serial_line.h"
+#include "serial_port.h"
 
 namespace voskar {
 
-class QtSerialLine final : public SerialLine {
+class QtSerialLine final : public SerialPort {
 public:
     QtSerialLine();
     ~QtSerialLine() override;
@@ -20,16 +20,14 @@ public:
 
     // Closes a port that is open first. A device that another program (or another QtSerialLine)
     // holds open fails, also when it is reached through a different path or symbolic link.
-    bool Open(const std::string& device) override;
+    bool Open(const QString& device) override;
     void Close() override;
     bool IsOpen() const override;
-    std::string OpenError() const override { return ErrorString().toStdString(); }
+    QString OpenError() const override;  // the reason only, not the device
     int QueuedCount() override;
     void DiscardInput() override;
     Bytes Read(int count) override;
     void Write(const Bytes& message) override;
-
-    QString ErrorString() const;  // why the last Open failed (the reason only, not the device)
 
 private:
     void OnError(QSerialPort::SerialPortError error);

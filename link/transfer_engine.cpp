@@ -45,6 +45,31 @@ const char* FixedNoticeText(NoticeId id)
     return "";
 }
 
+// The verify results inform; everything else warns.
+NoticeKind KindOf(NoticeId id)
+{
+    return id == NoticeId::VerifyEqual || id == NoticeId::VerifyDifferent ? NoticeKind::Information
+                                                                          : NoticeKind::Warning;
+}
+
+// The states of the two byte loops: where a request goes out, where its wait begins, where the
+// wait runs out, and what a third time-out of one address says.
+struct LoopStates {
+    int send;
+    int firstWait;
+    int timedOut;
+    NoticeId failure;
+};
+constexpr LoopStates ReadLoop{TransferEngine::ReadSend, TransferEngine::ReadWait1, TransferEngine::ReadTimedOut,
+                              NoticeId::ReadError};
+constexpr LoopStates StoreLoop{TransferEngine::WriteSend, TransferEngine::WriteWait1, TransferEngine::WriteTimedOut,
+                               NoticeId::WriteError};
+
+const LoopStates& StatesOf(Flow flow)
+{
+    return flow == Flow::Store ? StoreLoop : ReadLoop;
+}
+
 }  // namespace
 
 int ProgressPosition(int address, int transferEnd)
@@ -92,17 +117,14 @@ void TransferEngine::Tick()
         ReadCapacityStep();
         break;
     case ReadSend:
-        SendAndEmpty(voskar::ReadRequest(transferAddress_));
-        commState_ = ReadWait1;
+    case WriteSend:
+        SendAndEmpty(LoopRequest());
+        commState_ = StatesOf(loopFlow_).firstWait;
         break;
     case ReadWait1:
     case ReadWait2:
     case ReadWait3:
         ReadReplyStep();
-        break;
-    case WriteSend:
-        SendAndEmpty(voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]));
-        commState_ = WriteWait1;
         break;
     case WriteWait1:
     case WriteWait2:
@@ -213,26 +235,44 @@ void TransferEngine::IdentifyCapacityStep()
 
 // ---- Read and verify: 10..17 ---------------------------------------------------------------------
 
-bool TransferEngine::BeginReadLoop(bool verify)
+// The range set-up of every byte loop. Read and verify send nothing here: the first request goes
+// out at the next tick.
+void TransferEngine::BeginLoop(Flow flow, int first, int last, int firstState)
 {
-    if (Busy())
-        return false;
-    commState_ = ReadStart;
+    commState_ = firstState;
+    loopFlow_ = flow;
     cancelled_ = false;
-    verifyMode_ = verify;
-    verifyAgainst_ = &config_.ModuleImage();
-    if (verify) {
-        verifyMatch_ = true;
-        differences_.clear();
-    }
-    transferAddress_ = 0;
-    transferStart_ = 0;
-    transferEnd_ = RouteSlotSize * config_.MaxRoutes + RouteRegionStart;
+    transferStart_ = first;
+    transferAddress_ = first;
+    transferEnd_ = last;
     retryCount_ = 0;
     progress_ = 0;
     listener_.ProgressChanged(0);
     listener_.ProgressShown(true);
+}
+
+void TransferEngine::CompareWith(const ImageBytes& expected)
+{
+    verifyAgainst_ = &expected;
+    verifyMatch_ = true;
+    differences_.clear();
+}
+
+bool TransferEngine::BeginReadLoop(bool verify)
+{
+    if (Busy())
+        return false;
+    if (verify)
+        CompareWith(config_.ModuleImage());
+    BeginLoop(verify ? Flow::Verify : Flow::Read, 0, RouteSlotSize * config_.MaxRoutes + RouteRegionStart, ReadStart);
     return true;
+}
+
+Message TransferEngine::LoopRequest() const
+{
+    if (loopFlow_ == Flow::Store)
+        return voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]);
+    return voskar::ReadRequest(transferAddress_);
 }
 
 void TransferEngine::ReadCapacityStep()
@@ -251,15 +291,16 @@ void TransferEngine::ReadCapacityStep()
     if (capacity)
         listener_.CapacityTextChanged(CapacityText(*capacity));
     if (refused)
-        EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, NoticeId::ReadError);
+        EndTransfer(loopFlow_, false, NoticeId::ReadError);
 }
 
 void TransferEngine::ReadReplyStep()
 {
     ++commState_;
-    if (const auto data = RecogniseRead(rx_)) {
+    const auto data = RecogniseRead(rx_);
+    if (data) {
         const auto at = static_cast<std::size_t>(transferAddress_);
-        if (verifyMode_) {
+        if (loopFlow_ == Flow::Verify) {
             const std::uint8_t expected = (*verifyAgainst_)[at];
             if (*data != expected) {
                 verifyMatch_ = false;
@@ -268,23 +309,39 @@ void TransferEngine::ReadReplyStep()
         } else {
             readBytes_[at] = *data;
         }
+    }
+    LoopReplyStep(data.has_value());
+}
+
+void TransferEngine::WriteAckStep()
+{
+    ++commState_;
+    LoopReplyStep(RecogniseWriteAck(rx_));
+}
+
+// A good reply moves on and sends the next request in the same tick; the third tick without one
+// sends the same request again at the next tick, and the third time-out of one address ends the
+// flow.
+void TransferEngine::LoopReplyStep(bool replied)
+{
+    const LoopStates& states = StatesOf(loopFlow_);
+    if (replied) {
         AcceptByte();
         if (transferAddress_ > transferEnd_) {
-            CompleteReadLoop();
+            CompleteLoop();
             return;
         }
-        // The next request goes out in the same tick as the good reply.
-        SendAndEmpty(voskar::ReadRequest(transferAddress_));
-        commState_ = ReadWait1;
+        SendAndEmpty(LoopRequest());
+        commState_ = states.firstWait;
         return;
     }
-    if (commState_ >= ReadTimedOut) {
-        ++retryCount_;
-        if (retryCount_ >= SendsPerAddress) {
-            EndTransfer(verifyMode_ ? Flow::Verify : Flow::Read, false, NoticeId::ReadError);
-        } else {
-            commState_ = ReadSend;
-        }
+    if (commState_ < states.timedOut)
+        return;
+    ++retryCount_;
+    if (retryCount_ >= SendsPerAddress) {
+        EndTransfer(loopFlow_, false, states.failure);
+    } else {
+        commState_ = states.send;
     }
 }
 
@@ -299,16 +356,20 @@ void TransferEngine::AcceptByte()
     }
 }
 
-void TransferEngine::CompleteReadLoop()
+void TransferEngine::CompleteLoop()
 {
-    commState_ = Idle;
-    if (verifyMode_) {
-        listener_.ProgressShown(false);
-        const NoticeId result = verifyMatch_ ? NoticeId::VerifyEqual : NoticeId::VerifyDifferent;
-        listener_.Notice(NoticeKind::Information, result, FixedNoticeText(result));
-        listener_.FlowEnded(Flow::Verify, true);
+    switch (loopFlow_) {
+    case Flow::Store:
+        storedRange_ = std::make_pair(transferStart_, transferEnd_);
+        EndTransfer(Flow::Store, true, std::nullopt);  // a completed store shows no message
         return;
+    case Flow::Verify:
+        EndTransfer(Flow::Verify, true, verifyMatch_ ? NoticeId::VerifyEqual : NoticeId::VerifyDifferent);
+        return;
+    default:
+        break;
     }
+    commState_ = Idle;
     // Only now does the image change: addresses beyond the module's capacity keep their bytes.
     ImageBytes image = config_.ModuleImage();
     std::copy_n(readBytes_.begin(), transferEnd_ + 1, image.begin());
@@ -318,13 +379,13 @@ void TransferEngine::CompleteReadLoop()
     listener_.FlowEnded(Flow::Read, true);
 }
 
-// Sets idle before telling anyone, hides the progress bar, then the warning and the end.
-void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> warning)
+// Sets idle before telling anyone, hides the progress bar, then the notice and the end.
+void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> notice)
 {
     commState_ = Idle;
     listener_.ProgressShown(false);
-    if (warning)
-        listener_.Notice(NoticeKind::Warning, *warning, FixedNoticeText(*warning));
+    if (notice)
+        listener_.Notice(KindOf(*notice), *notice, FixedNoticeText(*notice));
     listener_.FlowEnded(flow, succeeded);
 }
 
@@ -388,59 +449,17 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
 
     storeBytes_ = config_.ModuleImage();
     storedRange_.reset();
-    cancelled_ = false;
-    transferAddress_ = first;
-    transferStart_ = first;
-    transferEnd_ = last;
-    retryCount_ = 0;
-    progress_ = 0;
-    commState_ = WriteSend;
-    listener_.ProgressChanged(0);
-    listener_.ProgressShown(true);
+    BeginLoop(Flow::Store, first, last, WriteSend);
     return StoreStart::Started;
-}
-
-void TransferEngine::WriteAckStep()
-{
-    ++commState_;
-    if (RecogniseWriteAck(rx_)) {
-        AcceptByte();
-        if (transferAddress_ > transferEnd_) {
-            storedRange_ = std::make_pair(transferStart_, transferEnd_);
-            EndTransfer(Flow::Store, true, std::nullopt);  // a completed store shows no message
-            return;
-        }
-        SendAndEmpty(voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]));
-        commState_ = WriteWait1;
-        return;
-    }
-    if (commState_ >= WriteTimedOut) {
-        ++retryCount_;
-        if (retryCount_ >= SendsPerAddress) {
-            EndTransfer(Flow::Store, false, NoticeId::WriteError);
-        } else {
-            commState_ = WriteSend;
-        }
-    }
 }
 
 bool TransferEngine::StartVerifyStored()
 {
     if (Busy() || !storedRange_)
         return false;
-    cancelled_ = false;
-    verifyMode_ = true;
-    verifyMatch_ = true;
-    differences_.clear();
-    verifyAgainst_ = &storeBytes_;
-    transferStart_ = storedRange_->first;
-    transferAddress_ = storedRange_->first;
-    transferEnd_ = storedRange_->second;
-    retryCount_ = 0;
-    progress_ = 0;
-    commState_ = ReadSend;
-    listener_.ProgressChanged(0);
-    listener_.ProgressShown(true);
+    CompareWith(storeBytes_);
+    // No capacity exchange: the range is the one the store wrote.
+    BeginLoop(Flow::Verify, storedRange_->first, storedRange_->second, ReadSend);
     return true;
 }
 
@@ -451,7 +470,7 @@ std::optional<Flow> TransferEngine::RunningFlow() const
     if (commState_ >= IdentifyWait1 && commState_ <= IdentifyCapacityWait2)
         return Flow::Identify;
     if (commState_ >= ReadStart && commState_ <= ReadTimedOut)
-        return verifyMode_ ? Flow::Verify : Flow::Read;
+        return loopFlow_;
     if (commState_ >= WriteSend && commState_ <= WriteTimedOut)
         return Flow::Store;
     return std::nullopt;
@@ -479,12 +498,13 @@ bool TransferEngine::StartStatusPoll()
     if (Busy())
         return false;
     commState_ = StatusSend;
+    unansweredStatus_ = 0;
     return true;
 }
 
 void TransferEngine::StopStatusPoll()
 {
-    if (commState_ >= StatusSend && commState_ <= StatusLast)
+    if (Polling())
         commState_ = Idle;
 }
 
@@ -492,12 +512,17 @@ void TransferEngine::StopStatusPoll()
 // the poll goes on.
 void TransferEngine::StatusEvaluateStep()
 {
-    if (const auto status = RecogniseStatus(rx_)) {
-        live_.SensorInputs = status->SensorInputs;
-        live_.ButtonInputs = status->ButtonInputs;
-        live_.DetectorInputs = status->DetectorInputs;
-    }
     commState_ = StatusSend;
+    const auto status = RecogniseStatus(rx_);
+    if (!status) {
+        ++unansweredStatus_;
+        return;
+    }
+    unansweredStatus_ = 0;
+    live_.SensorInputs = status->SensorInputs;
+    live_.ButtonInputs = status->ButtonInputs;
+    live_.DetectorInputs = status->DetectorInputs;
+    listener_.StatusReplyTaken();
 }
 
 bool TransferEngine::RequestSendOnce()
@@ -518,8 +543,13 @@ bool TransferEngine::RequestSimulationFrame()
 
 void TransferEngine::EndSimulation()
 {
-    if (commState_ == SimulationSend || commState_ == SimulationWait)
+    if (Simulating())
         commState_ = Idle;
+}
+
+void TransferEngine::SendSimulationEnd()
+{
+    Send(SimulationEnd());
 }
 
 // The engine stays in 43 until the simulation window asks for the next frame or closes.

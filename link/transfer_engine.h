@@ -64,6 +64,8 @@ public:
     // does for it (after its notice, if any). For a verify, succeeded means every address was
     // compared; VerifyMatch() tells whether they were equal.
     virtual void FlowEnded(Flow /*flow*/, bool /*succeeded*/) {}
+    // The status poll took a reply: LiveState holds the module's inputs as they are now.
+    virtual void StatusReplyTaken() {}
 };
 
 // Store scopes; the values are the store dialog's item numbers.
@@ -161,6 +163,9 @@ public:
     bool RequestSendOnce();         // sends LiveState::PendingCommand at the next tick if idle
     bool RequestSimulationFrame();  // 0 or 43 -> 42, sends LiveState::SimFrame at the next tick
     void EndSimulation();           // 42..43 -> 0
+    // Tells the module that its partner has gone: written at once, whatever runs, and no reply is
+    // awaited (the buffer keeps what it holds).
+    void SendSimulationEnd();
 
     // Ends a running identify, read, verify or store at once, as a failure would but without a
     // warning: the flow ends unsucceeded and Cancelled() tells why. A cancelled read leaves the
@@ -178,14 +183,22 @@ public:
     // exchange. False when busy or when no store has completed.
     bool StartVerifyStored();
 
-    int CommState() const { return commState_; }
+    // What runs. Busy() is the busy rule: no command that talks to the module may start.
     bool Busy() const { return commState_ != Idle; }
+    bool Polling() const { return commState_ >= StatusSend && commState_ <= StatusLast; }
+    bool Simulating() const { return commState_ == SimulationSend || commState_ == SimulationWait; }
+    // Status requests in a row that found no reply, since the poll started or last took one.
+    int UnansweredStatusRequests() const { return unansweredStatus_; }
+
+    // The state number and the engine's variables as they are, for a transition to be checked
+    // against the table above; the windows and the command line ask the queries instead.
+    int CommState() const { return commState_; }
     long long TickCount() const { return ticks_; }
     int TransferAddress() const { return transferAddress_; }
     int TransferStart() const { return transferStart_; }  // the first address of the running range
     int TransferEnd() const { return transferEnd_; }
     int RetryCount() const { return retryCount_; }
-    bool VerifyMode() const { return verifyMode_; }
+    bool VerifyMode() const { return loopFlow_ == Flow::Verify; }
     bool VerifyMatch() const { return verifyMatch_; }
     StoreScopeValue StoreScope() const { return storeScope_; }
     const std::vector<ByteDifference>& VerifyDifferences() const { return differences_; }
@@ -204,11 +217,18 @@ private:
     void StatusEvaluateStep();
     void SimulationReplyStep();
 
+    // The set-up that every byte loop (read, verify, store, verify of a store) shares: the range
+    // first..last, counters and progress from zero, then firstState.
+    void BeginLoop(Flow flow, int first, int last, int firstState);
+    void CompareWith(const ImageBytes& expected);  // the loop compares instead of keeping bytes
     bool BeginReadLoop(bool verify);
+    Message LoopRequest() const;  // the running loop's request for TransferAddress
+    // One tick of the wait for the loop's reply; replied: a good one is in the buffer.
+    void LoopReplyStep(bool replied);
     void AcceptByte();  // after a good read reply or acknowledgement
-    void CompleteReadLoop();
-    // warning: the notice to give, if any.
-    void EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> warning);
+    void CompleteLoop();
+    // notice: the notice to give, if any.
+    void EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> notice);
 
     ConfigData& config_;
     SerialLine& line_;
@@ -217,6 +237,8 @@ private:
 
     int commState_ = Idle;
     Bytes rx_;
+    Flow loopFlow_ = Flow::Read;  // what the byte loop in 10..24 does
+    int unansweredStatus_ = 0;
     int transferAddress_ = 0;
     int transferStart_ = 0;
     int transferEnd_ = 0;
@@ -225,7 +247,6 @@ private:
     std::optional<std::pair<int, int>> storedRange_;
     const ImageBytes* verifyAgainst_ = nullptr;
     int retryCount_ = 0;
-    bool verifyMode_ = false;
     bool verifyMatch_ = true;
     StoreScopeValue storeScope_ = StoreScopeValue::None;
     long long ticks_ = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, from Debian packages and only when missing, everything the build and the tests need.
+# Installs, from Debian packages and only when missing, everything the build, the tests and the
+# package (scripts/package.sh) need.
 set -euo pipefail
 
 packages=(
@@ -7,7 +8,9 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick
+  poppler-utils
   clang libclang-rt-dev clang-format
+  dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion poppler-utils
 )
 
 # One question to dpkg for all of them; apt is asked only when something is missing.

@@ -4,7 +4,8 @@
 #
 # starts the module in the background, with its output in WORKDIR, and waits for the device path
 # it prints as its first line: afterwards $module_pid and $device are set. Its standard input, where
-# it would take commands, is /dev/null. make_work_dir makes
+# it would take commands, is /dev/null. Its log (standard error) is WORKDIR/module.log, or
+# $module_log when that is set. make_work_dir makes
 # a throwaway folder $work and sees that the module stops and the folder goes when the script
 # ends, however it ends.
 
@@ -21,7 +22,8 @@ make_work_dir() {
 start_virtual_module() {
   local program=$1 workdir=$2
   shift 2
-  "$program" "$@" </dev/null >"$workdir/module.out" 2>"$workdir/module.log" &
+  local log=${module_log:-$workdir/module.log}
+  "$program" "$@" </dev/null >"$workdir/module.out" 2>"$log" &
   module_pid=$!
   device=
   for _ in $(seq 1 100); do
@@ -31,7 +33,7 @@ start_virtual_module() {
     sleep 0.05
   done
   echo "voskar-virtual-module did not start:" >&2
-  cat "$workdir/module.log" >&2
+  cat "$log" >&2
   return 1
 }
 

@@ -1,5 +1,8 @@
+// The route copy dialog: the number of the route to copy from, and the route it overwrites.
+
 #include "DLGcopyCesta.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 
+#include "dialog_parts.h"
 #include "look.h"
 #include "spin_edit.h"
 #include "vsk_var1.h"
@@ -23,42 +27,28 @@ TKopieCestForm1::TKopieCestForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("Kopie definice cesty"));
     setFont(WindowFont());
 
-    SEzdr = new SpinEdit(1, RouteCount, 1, this);
-    SEzdr->setObjectName(QStringLiteral("SEzdr"));
-    Label4 = new QLabel(QStringLiteral("Konfiguraci z cesty č."), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setBuddy(SEzdr);
-    SEzdr->setAccessibleName(Label4->text());
+    SEzdr = NewSpinEdit(QStringLiteral("SEzdr"), 1, RouteCount, 1, this);
+    Label4 = LabelFor(SEzdr, QStringLiteral("Konfiguraci z cesty č."), QStringLiteral("Label4"));
+    LBcil = NewCaption(QStringLiteral("LBcil"), QString(), this);
 
-    LBcil = new QLabel(this);
-    LBcil->setObjectName(QStringLiteral("LBcil"));
-
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
+    const OkCancelRow buttons = NewOkCancelRow(this, QStringLiteral("Button1"), QStringLiteral("Button2"));
+    Button1 = buttons.Ok;
+    Button2 = buttons.Cancel;
 
     auto* source = new QHBoxLayout;
     source->addWidget(Label4);
     source->addWidget(SEzdr);
     source->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(source);
     layout->addWidget(LBcil);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.Box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons.Box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void TKopieCestForm1::SetRoutes(int targetNumber, int maxRoutes)

@@ -1,6 +1,10 @@
+// The peripheral dialog: point machines, relays, R15 and R16, input options and the occupancy
+// indicators on five tabs, loaded from the image when shown and written back on OK.
+
 #include "DLGkongiVYH.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +15,7 @@
 
 #include <cstddef>
 
+#include "dialog_parts.h"
 #include "look.h"
 #include "message_presenter.h"
 #include "radio_group.h"
@@ -40,28 +45,11 @@ QStringList Texts(const auto& texts)
     return list;
 }
 
-SpinEdit* NewSpin(QWidget* parent, const QString& name, int minimum, int maximum, int initial, const QString& hint)
-{
-    auto* spin = new SpinEdit(minimum, maximum, initial, parent);
-    spin->setObjectName(name);
-    spin->setToolTip(hint);
-    return spin;
-}
-
-// A label beside its field, as the field's accessible name.
+// A label beside its field, which it names.
 void AddLabelled(QGridLayout* grid, int row, const QString& text, QWidget* field)
 {
-    auto* label = new QLabel(text, field->parentWidget());
-    label->setBuddy(field);
-    grid->addWidget(label, row, 0);
+    grid->addWidget(LabelFor(field, text), row, 0);
     grid->addWidget(field, row, 1, Qt::AlignLeft);
-}
-
-QCheckBox* NewCheck(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
 }
 
 }  // namespace
@@ -88,21 +76,13 @@ TFormKonfVYH2::TFormKonfVYH2(const WindowContext& context, QWidget* parent)
     PageControl1->addTab(BuildTabSheet4(), QStringLiteral("Snímače/náv."));
     PageControl1->addTab(BuildTabSheet5(), QStringLiteral("Indikace obsaz."));
 
-    BtOK1 = new QPushButton(QStringLiteral("OK"), this);
-    BtOK1->setObjectName(QStringLiteral("BtOK1"));
-    BtOK1->setDefault(true);
-    BtCancel1 = new QPushButton(QStringLiteral("Cancel"), this);
-    BtCancel1->setObjectName(QStringLiteral("BtCancel1"));
-    BtCancel1->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BtOK1);
-    buttons->addWidget(BtCancel1);
+    const OkCancelRow buttons = NewOkCancelRow(this, QStringLiteral("BtOK1"), QStringLiteral("BtCancel1"));
+    BtOK1 = buttons.Ok;
+    BtCancel1 = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(SEdit1, &QSpinBox::valueChanged, this, &TFormKonfVYH2::SEdit1Change);
@@ -116,21 +96,22 @@ TFormKonfVYH2::TFormKonfVYH2(const WindowContext& context, QWidget* parent)
             connect(box, &QCheckBox::clicked, this, &TFormKonfVYH2::CBsn1Click);
         }
     }
-    connect(BtOK1, &QPushButton::clicked, this, &TFormKonfVYH2::BtOK1Click);
+    connect(buttons.Box, &QDialogButtonBox::accepted, this, &TFormKonfVYH2::BtOK1Click);
     // The close box and Escape reject as well.
-    connect(BtCancel1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.Box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 QWidget* TFormKonfVYH2::BuildTabSheet1()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
-    SEdit1 =
-        NewSpin(page, QStringLiteral("SEdit1"), 1, PointMachineCount, 1, QStringLiteral("Vyberte číslo přestavníku"));
+    SEdit1 = NewSpinEdit(QStringLiteral("SEdit1"), 1, PointMachineCount, 1, page,
+                         QStringLiteral("Vyberte číslo přestavníku"));
     RGtyp1 = new RadioGroup(QStringLiteral("Typ přestavníku"), Texts(SwitchTypeTexts), TypeColumns, page);
     RGtyp1->SetName(QStringLiteral("RGtyp1"));
-    SEpulsVar1 = NewSpin(page, QStringLiteral("SEpulsVar1"), 1, 15, 7, QStringLiteral("Délka pulsu"));
-    SEdelayVYH = NewSpin(page, QStringLiteral("SEdelayVYH"), 0, 25, 2, QStringLiteral("Délka prodlevy mezi stavěním"));
+    SEpulsVar1 = NewSpinEdit(QStringLiteral("SEpulsVar1"), 1, 15, 7, page, QStringLiteral("Délka pulsu"));
+    SEdelayVYH =
+        NewSpinEdit(QStringLiteral("SEdelayVYH"), 0, 25, 2, page, QStringLiteral("Délka prodlevy mezi stavěním"));
 
     auto* grid = new QGridLayout(page);
     AddLabelled(grid, 0, QStringLiteral("přestavník"), SEdit1);
@@ -147,9 +128,9 @@ QWidget* TFormKonfVYH2::BuildTabSheet2()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
-    SEdelay = NewSpin(page, QStringLiteral("SEdelay"), 0, 5, 1, QStringLiteral("Prodleva sepnutí relé"));
-    CBdccMode = NewCheck(page, QStringLiteral("CBdccMode"),
-                         QStringLiteral("Ošetřit kolizi sepnutí relé při jízdě na stejnou kolej"));
+    SEdelay = NewSpinEdit(QStringLiteral("SEdelay"), 0, 5, 1, page, QStringLiteral("Prodleva sepnutí relé"));
+    CBdccMode = NewCheckBox(QStringLiteral("CBdccMode"),
+                            QStringLiteral("Ošetřit kolizi sepnutí relé při jízdě na stejnou kolej"), page);
 
     auto* grid = new QGridLayout(page);
     AddLabelled(grid, 0, QStringLiteral("Zpoždění sepnutí relé [x 1 s]  (kromě R13,R14)"), SEdelay);
@@ -166,10 +147,10 @@ QWidget* TFormKonfVYH2::BuildRelay(RelayControls& relay, const QString& caption,
     auto* box = new QWidget;
     relay.Role = new RadioGroup(caption, Texts(roles), 1, box);
     relay.Role->SetName(QStringLiteral("RGrele") + suffix);
-    relay.Signal = NewSpin(box, QStringLiteral("SEnavestR") + suffix, 1, 15, 1,
-                           QStringLiteral("číslo návěsti pro detekci stavu VOLNO"));
-    relay.Sensor = NewSpin(box, QStringLiteral("SEsenzorR") + suffix, 1, 8, 1,
-                           QStringLiteral("číslo senzorui pro detekci  vozidla"));
+    relay.Signal = NewSpinEdit(QStringLiteral("SEnavestR") + suffix, 1, 15, 1, box,
+                               QStringLiteral("číslo návěsti pro detekci stavu VOLNO"));
+    relay.Sensor = NewSpinEdit(QStringLiteral("SEsenzorR") + suffix, 1, 8, 1, box,
+                               QStringLiteral("číslo senzorui pro detekci  vozidla"));
     // The two relays' fields carry the same labels; say whose they are.
     relay.Signal->setAccessibleDescription(caption);
     relay.Sensor->setAccessibleDescription(caption);
@@ -200,11 +181,11 @@ QWidget* TFormKonfVYH2::BuildTabSheet4()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet4"));
-    CBinverzeDET =
-        NewCheck(page, QStringLiteral("CBinverzeDET"), QStringLiteral("Invertovat vstupy detektorů DET1..8 (L=volno)"));
+    CBinverzeDET = NewCheckBox(QStringLiteral("CBinverzeDET"),
+                               QStringLiteral("Invertovat vstupy detektorů DET1..8 (L=volno)"), page);
     CBdetekceSN =
-        NewCheck(page, QStringLiteral("CBdetekceSN"), QStringLiteral("Místo detektorů kontrolovat volnost snímačů"));
-    CBzabPosun = NewCheck(page, QStringLiteral("CBzabPosun"), QStringLiteral("Zabezpečený posun (znak BÍLÁ)"));
+        NewCheckBox(QStringLiteral("CBdetekceSN"), QStringLiteral("Místo detektorů kontrolovat volnost snímačů"), page);
+    CBzabPosun = NewCheckBox(QStringLiteral("CBzabPosun"), QStringLiteral("Zabezpečený posun (znak BÍLÁ)"), page);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(CBinverzeDET);
@@ -221,16 +202,15 @@ QWidget* TFormKonfVYH2::BuildTabSheet5()
 
     // Top: the relay whose conditions are shown, and which relays work as indicators.
     SEreleIND1 =
-        NewSpin(page, QStringLiteral("SEreleIND1"), FirstIndicatorRelay, FirstIndicatorRelay + IndicatorRelayCount - 1,
-                FirstIndicatorRelay, QStringLiteral("Vyberte číslo relé"));
-    auto* relayLabel = new QLabel(QStringLiteral("č.relé"), page);
-    relayLabel->setBuddy(SEreleIND1);
+        NewSpinEdit(QStringLiteral("SEreleIND1"), FirstIndicatorRelay, FirstIndicatorRelay + IndicatorRelayCount - 1,
+                    FirstIndicatorRelay, page, QStringLiteral("Vyberte číslo relé"));
+    QLabel* relayLabel = LabelFor(SEreleIND1, QStringLiteral("č.relé"));
     auto* enableRow = new QHBoxLayout;
     QFont bold = WindowFont();
     bold.setBold(true);
     for (int i = 0; i < IndicatorRelayCount; ++i) {
         const int relay = FirstIndicatorRelay + i;
-        QCheckBox* box = NewCheck(page, QStringLiteral("CBrele%1").arg(relay), QStringLiteral("R%1").arg(relay));
+        QCheckBox* box = NewCheckBox(QStringLiteral("CBrele%1").arg(relay), QStringLiteral("R%1").arg(relay), page);
         box->setFont(bold);
         CBrele[static_cast<std::size_t>(i)] = box;
         enableRow->addWidget(box);
@@ -263,8 +243,8 @@ QWidget* TFormKonfVYH2::BuildTabSheet5()
         }
         const ConditionRow& names = ConditionRowsOf[row];
         for (int input = 0; input < ConditionInputs; ++input) {
-            QCheckBox* box = NewCheck(page, QStringLiteral("%1%2").arg(QLatin1String(names.Name)).arg(input + 1),
-                                      QStringLiteral("%1%2").arg(QLatin1String(names.Caption)).arg(input + 1));
+            QCheckBox* box = NewCheckBox(QStringLiteral("%1%2").arg(QLatin1String(names.Name)).arg(input + 1),
+                                         QStringLiteral("%1%2").arg(QLatin1String(names.Caption)).arg(input + 1), page);
             conditionBoxes_[static_cast<std::size_t>(row)][static_cast<std::size_t>(input)] = box;
             grid->addWidget(box, gridRow, 1 + input);
         }

@@ -1,3 +1,6 @@
+// The test window: sends a point, relay or signal command by hand and shows the module's inputs
+// while the status poll runs.
+
 #include "DLGmanServis2.h"
 
 #include <QCheckBox>
@@ -9,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialog_parts.h"
 #include "input_lamp.h"
 #include "look.h"
 #include "radio_group.h"
@@ -37,13 +41,6 @@ QPushButton* SetButton(const char* name, const QString& accessibleName, QWidget*
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
     return button;
-}
-
-QLabel* Caption(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 // One row of lamps under its caption; the caption's marks (TL1, TL8, ...) stand over their lamps.
@@ -119,11 +116,8 @@ TManualForm2::TManualForm2(const WindowContext& context, QWidget* parent)
 
 void TManualForm2::BuildPointRow(QGridLayout* grid, int row)
 {
-    LBbar1 = Caption("LBbar1", QStringLiteral("přestavník č."), this);
-    SEvyh1 = new SpinEdit(1, PointCount, 1, this);
-    SEvyh1->setObjectName(QStringLiteral("SEvyh1"));
-    SEvyh1->setToolTip(QStringLiteral("Vyberte číslo přestavníku"));
-    LBbar1->setBuddy(SEvyh1);
+    SEvyh1 = NewSpinEdit(QStringLiteral("SEvyh1"), 1, PointCount, 1, this, QStringLiteral("Vyberte číslo přestavníku"));
+    LBbar1 = LabelFor(SEvyh1, QStringLiteral("přestavník č."), QStringLiteral("LBbar1"));
 
     RGvyh1 = new RadioGroup(QStringLiteral("poloha"), {QStringLiteral("rovně"), QStringLiteral("odbočka")}, 2, this);
     RGvyh1->SetName(QStringLiteral("RGvyh1"));
@@ -143,13 +137,12 @@ void TManualForm2::BuildPointRow(QGridLayout* grid, int row)
 
 void TManualForm2::BuildRelayRows(QGridLayout* grid, int row)
 {
-    Label5 = Caption("Label5", QStringLiteral("relé"), this);
+    Label5 = NewCaption(QStringLiteral("Label5"), QStringLiteral("relé"), this);
     auto* boxes = new QGridLayout;
     boxes->setHorizontalSpacing(8);
     boxes->setVerticalSpacing(2);
     for (int i = 0; i < RelayCount; ++i) {
-        auto* box = new QCheckBox(QStringLiteral("R%1").arg(i + 1), this);
-        box->setObjectName(QStringLiteral("CBrele%1").arg(i + 1));
+        QCheckBox* box = NewCheckBox(QStringLiteral("CBrele%1").arg(i + 1), QStringLiteral("R%1").arg(i + 1), this);
         boxes->addWidget(box, i / RelaysPerRow, i % RelaysPerRow);
         CBrele[static_cast<std::size_t>(i)] = box;
     }
@@ -163,10 +156,8 @@ void TManualForm2::BuildRelayRows(QGridLayout* grid, int row)
 
 void TManualForm2::BuildSignalRow(QGridLayout* grid, int row)
 {
-    Label1 = Caption("Label1", QStringLiteral("návěstidlo"), this);
-    SEnav1 = new SpinEdit(1, SignalCount, 1, this);
-    SEnav1->setObjectName(QStringLiteral("SEnav1"));
-    Label1->setBuddy(SEnav1);
+    SEnav1 = NewSpinEdit(QStringLiteral("SEnav1"), 1, SignalCount, 1, this);
+    Label1 = LabelFor(SEnav1, QStringLiteral("návěstidlo"), QStringLiteral("Label1"));
 
     CBox1navest = new QComboBox(this);
     CBox1navest->setObjectName(QStringLiteral("CBox1navest"));
@@ -229,9 +220,10 @@ void TManualForm2::BuildInputRows(QGridLayout* grid, int row)
             new InputLamp(QStringLiteral("DET%1").arg(n), QColor(Red), QColor(White), 1, this);
         ShDET[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("ShDET%1").arg(n));
     }
-    Label2 = Caption("Label2", QStringLiteral("TL1      tlačítko       TL8                        TL14"), this);
-    Label3 = Caption("Label3", QStringLiteral("SN1      snímač      SN8"), this);
-    Label4 = Caption("Label4", QStringLiteral("DET1    obsazení    DET8"), this);
+    Label2 = NewCaption(QStringLiteral("Label2"),
+                        QStringLiteral("TL1      tlačítko       TL8                        TL14"), this);
+    Label3 = NewCaption(QStringLiteral("Label3"), QStringLiteral("SN1      snímač      SN8"), this);
+    Label4 = NewCaption(QStringLiteral("Label4"), QStringLiteral("DET1    obsazení    DET8"), this);
 
     Button5 = new QPushButton(QStringLiteral("Čtení vstupu ZAP"), this);
     Button5->setObjectName(QStringLiteral("Button5"));
@@ -302,12 +294,10 @@ void TManualForm2::Button4Click()
 
 void TManualForm2::Button5Click()
 {
-    const int state = engine_.CommState();
-    if (state == TransferEngine::Idle) {
-        engine_.StartStatusPoll();
+    if (engine_.StartStatusPoll()) {
         Button5->setText(QStringLiteral("Opak. čtení ZAP"));
         SetButtonsEnabled(false);
-    } else if (state >= TransferEngine::StatusSend && state <= TransferEngine::StatusLast) {
+    } else if (engine_.Polling()) {
         engine_.StopStatusPoll();
         Button5->setText(QStringLiteral("Opak. čtení VYP"));
         SetButtonsEnabled(true);

@@ -1,7 +1,11 @@
+// The route dialog: every field of one route on three tabs, with the rules that enable fields
+// and the checks that OK makes before it accepts the route.
+
 #include "DLGsetCesta1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +18,7 @@
 
 #include <cstddef>
 
+#include "dialog_parts.h"
 #include "look.h"
 #include "message_presenter.h"
 #include "radio_group.h"
@@ -29,30 +34,6 @@ constexpr int RelaysPerRow = 8;
 constexpr int Relay15 = 14;  // index into the relay boxes
 constexpr int Relay16 = 15;
 constexpr int SwitchGroupColumns = 2;
-
-QCheckBox* NewCheckBox(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-SpinEdit* NewSpinEdit(const char* name, int maximum, const QString& hint, QWidget* parent)
-{
-    auto* spin = new SpinEdit(0, maximum, 0, parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setToolTip(hint);
-    return spin;
-}
-
-// A label for a control: its text names the control for the keyboard and for assistive tools.
-QLabel* NewLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    buddy->setAccessibleName(text);
-    return label;
-}
 
 // The chosen item of an editable list is the one its text names, in any case, as the list
 // itself chooses it when the text is left; text that names none leaves no item chosen.
@@ -141,28 +122,20 @@ TCestaForm1::TCestaForm1(const WindowContext& context, QWidget* parent)
     PageC1->addTab(BuildTabSheet2(), QStringLiteral("Poloha  vyhýbek / relé  "));
     PageC1->addTab(BuildTabSheet3(), QStringLiteral(" Signalizace návěstí "));
 
-    BtOK1 = new QPushButton(QStringLiteral("OK"), this);
-    BtOK1->setObjectName(QStringLiteral("BtOK1"));
+    const OkCancelRow buttons = NewOkCancelRow(this, QStringLiteral("BtOK1"), QStringLiteral("Button1"));
+    BtOK1 = buttons.Ok;
     QFont bold = BtOK1->font();
     bold.setBold(true);
     BtOK1->setFont(bold);
-    BtOK1->setDefault(true);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BtOK1);
-    buttons->addWidget(Button1);
+    Button1 = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageC1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BtOK1, &QPushButton::clicked, this, &TCestaForm1::BtOK1Click);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);  // so do Escape and the close box
+    connect(buttons.Box, &QDialogButtonBox::accepted, this, &TCestaForm1::BtOK1Click);
+    connect(buttons.Box, &QDialogButtonBox::rejected, this, &QDialog::reject);  // so do Escape and the close box
     connect(SEnav1, &QSpinBox::valueChanged, this, &TCestaForm1::SEnav1Change);
     connect(SEnav2, &QSpinBox::valueChanged, this, &TCestaForm1::SEnav2Change);
     connect(SEkolej, &QSpinBox::valueChanged, this, &TCestaForm1::SEkolejChange);
@@ -183,30 +156,32 @@ QWidget* TCestaForm1::BuildTabSheet1()
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
 
     auto* from = new QGroupBox(QStringLiteral("ODKUD"), TabSheet1);
-    SEtlac1 = NewSpinEdit("SEtlac1", MaxButtonNumber, QStringLiteral("Číslo 1. tlačítka, 0=cesta neaktivní"), from);
+    SEtlac1 = NewSpinEdit(QStringLiteral("SEtlac1"), 0, MaxButtonNumber, 0, from,
+                          QStringLiteral("Číslo 1. tlačítka, 0=cesta neaktivní"));
     auto* fromLayout = new QHBoxLayout(from);
-    fromLayout->addWidget(NewLabel(QStringLiteral("TLAČ1"), SEtlac1, from));
+    fromLayout->addWidget(LabelFor(SEtlac1, QStringLiteral("TLAČ1")));
     fromLayout->addWidget(SEtlac1);
 
     auto* to = new QGroupBox(QStringLiteral("KAM"), TabSheet1);
-    SEtlac2 = NewSpinEdit("SEtlac2", MaxButtonNumber, QStringLiteral("Číslo 2. tlačítka, 0=cesta neaktivní"), to);
+    SEtlac2 = NewSpinEdit(QStringLiteral("SEtlac2"), 0, MaxButtonNumber, 0, to,
+                          QStringLiteral("Číslo 2. tlačítka, 0=cesta neaktivní"));
     auto* toLayout = new QHBoxLayout(to);
-    toLayout->addWidget(NewLabel(QStringLiteral("TLAČ2"), SEtlac2, to));
+    toLayout->addWidget(LabelFor(SEtlac2, QStringLiteral("TLAČ2")));
     toLayout->addWidget(SEtlac2);
 
     auto* type = new QGroupBox(QStringLiteral("Typ cesty:"), TabSheet1);
-    ChBcestaENA = NewCheckBox(QStringLiteral("Dopravní cesta"), QStringLiteral("ChBcestaENA"), type);
-    ChBposunENA = NewCheckBox(QStringLiteral("Posun"), QStringLiteral("ChBposunENA"), type);
+    ChBcestaENA = NewCheckBox(QStringLiteral("ChBcestaENA"), QStringLiteral("Dopravní cesta"), type);
+    ChBposunENA = NewCheckBox(QStringLiteral("ChBposunENA"), QStringLiteral("Posun"), type);
     auto* typeLayout = new QVBoxLayout(type);
     typeLayout->addWidget(ChBcestaENA);
     typeLayout->addWidget(ChBposunENA);
 
     auto* track = new QWidget(TabSheet1);
-    SEkolej = NewSpinEdit("SEkolej", MaxTrackNumber, QStringLiteral("Číslo koleje"), track);
-    CBvjezd = NewCheckBox(QStringLiteral("Vjezd"), QStringLiteral("CBvjezd"), track);
+    SEkolej = NewSpinEdit(QStringLiteral("SEkolej"), 0, MaxTrackNumber, 0, track, QStringLiteral("Číslo koleje"));
+    CBvjezd = NewCheckBox(QStringLiteral("CBvjezd"), QStringLiteral("Vjezd"), track);
     auto* trackLayout = new QHBoxLayout(track);
     trackLayout->setContentsMargins(0, 0, 0, 0);
-    trackLayout->addWidget(NewLabel(QStringLiteral("Č. koleje"), SEkolej, track));
+    trackLayout->addWidget(LabelFor(SEkolej, QStringLiteral("Č. koleje")));
     trackLayout->addWidget(SEkolej);
     trackLayout->addSpacing(12);
     trackLayout->addWidget(CBvjezd);
@@ -218,7 +193,7 @@ QWidget* TCestaForm1::BuildTabSheet1()
         auto* row = new QHBoxLayout(group);
         for (int k = 0; k < DetectorsPerSide; ++k) {
             boxes[static_cast<std::size_t>(k)] =
-                NewCheckBox(prefix + QString::number(k + 1), namePrefix + QString::number(k + 1), group);
+                NewCheckBox(namePrefix + QString::number(k + 1), prefix + QString::number(k + 1), group);
             row->addWidget(boxes[static_cast<std::size_t>(k)]);
         }
         row->addStretch(1);
@@ -258,7 +233,7 @@ QWidget* TCestaForm1::BuildTabSheet2()
     relays->addWidget(new QLabel(QStringLiteral("Sepnutí relé:"), TabSheet2), 0, 0, 1, RelaysPerRow);
     for (int k = 0; k < RelayCount; ++k) {
         QCheckBox* box =
-            NewCheckBox(QStringLiteral("R%1").arg(k + 1), QStringLiteral("CBrele%1").arg(k + 1), TabSheet2);
+            NewCheckBox(QStringLiteral("CBrele%1").arg(k + 1), QStringLiteral("R%1").arg(k + 1), TabSheet2);
         if (k + 1 == 13 || k + 1 == 14) {
             QFont bold = box->font();
             bold.setBold(true);
@@ -282,19 +257,21 @@ QWidget* TCestaForm1::BuildTabSheet3()
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
 
     // Signal 2 on the left, signal 1 beside it, then the signal that follows.
-    SEnav2 = NewSpinEdit("SEnav2", MaxSignalNumber, QStringLiteral("Vyberte návěst, 0=žádná"), TabSheet3);
-    QLabel* signal2Label = NewLabel(QStringLiteral("Návěst 2"), SEnav2, TabSheet3);
+    SEnav2 = NewSpinEdit(QStringLiteral("SEnav2"), 0, MaxSignalNumber, 0, TabSheet3,
+                         QStringLiteral("Vyberte návěst, 0=žádná"));
+    QLabel* signal2Label = LabelFor(SEnav2, QStringLiteral("Návěst 2"));
     CBox2navest = NewItemList("CBox2navest", QStringLiteral("kód návěsti"), AspectItems, TabSheet3);
-    CBopakNav2 = NewCheckBox(QStringLiteral("opak. znaku N1"), QStringLiteral("CBopakNav2"), TabSheet3);
+    CBopakNav2 = NewCheckBox(QStringLiteral("CBopakNav2"), QStringLiteral("opak. znaku N1"), TabSheet3);
 
-    SEnav1 = NewSpinEdit("SEnav1", MaxSignalNumber, QStringLiteral("Vyberte návěst, 0=žádná"), TabSheet3);
-    QLabel* signal1Label = NewLabel(QStringLiteral("Návěst 1"), SEnav1, TabSheet3);
+    SEnav1 = NewSpinEdit(QStringLiteral("SEnav1"), 0, MaxSignalNumber, 0, TabSheet3,
+                         QStringLiteral("Vyberte návěst, 0=žádná"));
+    QLabel* signal1Label = LabelFor(SEnav1, QStringLiteral("Návěst 1"));
     CBox1navest = NewItemList("CBox1navest", QStringLiteral("kód návěsti"), AspectItems, TabSheet3);
-    CBopakNav1 = NewCheckBox(QStringLiteral("opak. znaku násl. návěsti"), QStringLiteral("CBopakNav1"), TabSheet3);
+    CBopakNav1 = NewCheckBox(QStringLiteral("CBopakNav1"), QStringLiteral("opak. znaku násl. návěsti"), TabSheet3);
 
     auto* next = new QGroupBox(QStringLiteral("Voskar č.2"), TabSheet3);
     CBox1navestREM = NewItemList("CBox1navestREM", QStringLiteral("číslo návěsti"), NextSignalItems(), next);
-    QLabel* nextLabel = NewLabel(QStringLiteral("nebo jiná návěst"), CBox1navestREM, next);
+    QLabel* nextLabel = LabelFor(CBox1navestREM, QStringLiteral("nebo jiná návěst"));
     CBox1navestREM->setAccessibleName(QStringLiteral("Voskar č.2 nebo jiná návěst"));
     auto* nextLayout = new QVBoxLayout(next);
     nextLayout->addWidget(nextLabel);
@@ -317,11 +294,11 @@ QWidget* TCestaForm1::BuildTabSheet3()
         new QLabel(QStringLiteral("Znaky návěstí platí pro vlakovou cestu, posunová cesta vždy návěstí POSUN DOVOLEN."),
                    TabSheet3);
 
-    CheBsnNVena = NewCheckBox(QStringLiteral("AUT zrušit návěsťní znak"), QStringLiteral("CheBsnNVena"), TabSheet3);
+    CheBsnNVena = NewCheckBox(QStringLiteral("CheBsnNVena"), QStringLiteral("AUT zrušit návěsťní znak"), TabSheet3);
     CBsenzNV = NewItemList("CBsenzNV", QStringLiteral("snímač"), SignalCancelItems(), TabSheet3);
-    CheBsnCESena = NewCheckBox(QStringLiteral("AUT zrušit vlakovou cestu"), QStringLiteral("CheBsnCESena"), TabSheet3);
+    CheBsnCESena = NewCheckBox(QStringLiteral("CheBsnCESena"), QStringLiteral("AUT zrušit vlakovou cestu"), TabSheet3);
     CBsenzCES = NewItemList("CBsenzCES", QStringLiteral("snímač"), RouteCancelItems(), TabSheet3);
-    CBsnPOSUNena = NewCheckBox(QStringLiteral("AUT zrušit i posun"), QStringLiteral("CBsnPOSUNena"), TabSheet3);
+    CBsnPOSUNena = NewCheckBox(QStringLiteral("CBsnPOSUNena"), QStringLiteral("AUT zrušit i posun"), TabSheet3);
 
     auto* cancelling = new QGridLayout;
     cancelling->addWidget(CheBsnNVena, 0, 0);

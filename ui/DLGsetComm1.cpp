@@ -1,5 +1,9 @@
+// The port dialog: the port number, the device it opens here, and the serial devices present
+// with their state, any of which can be assigned to the number.
+
 #include "DLGsetComm1.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +19,7 @@
 #include <algorithm>
 
 #include "app_settings.h"
+#include "dialog_parts.h"
 #include "look.h"
 #include "message_presenter.h"
 #include "spin_edit.h"
@@ -110,24 +115,16 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     setWindowTitle(QStringLiteral("COM port"));
     setFont(WindowFont());
 
-    LBbar1 = new QLabel(QStringLiteral("port COM"), this);
-    LBbar1->setObjectName(QStringLiteral("LBbar1"));
-    SEdit1 = new SpinEdit(LowestPort, HighestPort, LowestPort, this);
-    SEdit1->setObjectName(QStringLiteral("SEdit1"));
-    LBbar1->setBuddy(SEdit1);
-    SEdit1->setAccessibleName(LBbar1->text());
+    SEdit1 = NewSpinEdit(QStringLiteral("SEdit1"), LowestPort, HighestPort, LowestPort, this);
+    LBbar1 = LabelFor(SEdit1, QStringLiteral("port COM"), QStringLiteral("LBbar1"));
 
-    LBzarizeni1 = new QLabel(this);
-    LBzarizeni1->setObjectName(QStringLiteral("LBzarizeni1"));
+    LBzarizeni1 = NewCaption(QStringLiteral("LBzarizeni1"), QString(), this);
     LBzarizeni1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LBstav1 = new QLabel(this);
-    LBstav1->setObjectName(QStringLiteral("LBstav1"));
+    LBstav1 = NewCaption(QStringLiteral("LBstav1"), QString(), this);
 
-    LBseznam1 = new QLabel(QStringLiteral("&Sériová zařízení v tomto počítači:"), this);
-    LBseznam1->setObjectName(QStringLiteral("LBseznam1"));
     LBporty1 = new QListWidget(this);
     LBporty1->setObjectName(QStringLiteral("LBporty1"));
-    LBseznam1->setBuddy(LBporty1);
+    LBseznam1 = LabelFor(LBporty1, QStringLiteral("&Sériová zařízení v tomto počítači:"), QStringLiteral("LBseznam1"));
     LBporty1->setAccessibleName(QStringLiteral("Sériová zařízení v tomto počítači"));
     LBporty1->setSelectionMode(QAbstractItemView::SingleSelection);
     LBporty1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -141,12 +138,9 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     BTobnovit1->setObjectName(QStringLiteral("BTobnovit1"));
     BTobnovit1->setToolTip(QStringLiteral("Znovu vyhledat sériová zařízení"));
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    const OkCancelRow buttons = NewOkCancelRow(this, QStringLiteral("OKBtn"), QStringLiteral("CancelBtn"));
+    OKBtn = buttons.Ok;
+    CancelBtn = buttons.Cancel;
 
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(LBbar1);
@@ -158,11 +152,6 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     listButtons->addWidget(BTobnovit1);
     listButtons->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(numberRow);
     layout->addWidget(LBzarizeni1);
@@ -172,7 +161,7 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     layout->addWidget(LBporty1);
     layout->addLayout(listButtons);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 
     setTabOrder(SEdit1, LBporty1);
@@ -181,9 +170,9 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
     setTabOrder(BTobnovit1, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
 
-    connect(OKBtn, &QPushButton::clicked, this, &TOKcommDlg::OKBtnClick);
+    connect(buttons.Box, &QDialogButtonBox::accepted, this, &TOKcommDlg::OKBtnClick);
     // QDialog already answers Escape with reject().
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.Box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(SEdit1, &QSpinBox::valueChanged, this, &TOKcommDlg::SEdit1Change);
     connect(BTprirad1, &QPushButton::clicked, this, &TOKcommDlg::BTprirad1Click);
     connect(BTobnovit1, &QPushButton::clicked, this, &TOKcommDlg::BTobnovit1Click);

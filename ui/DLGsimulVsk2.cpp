@@ -1,3 +1,6 @@
+// The simulation window: plays the partner module, sending the chosen aspects and inputs every
+// 600 ms and showing what the module asked for.
+
 #include "DLGsimulVsk2.h"
 
 #include <QCheckBox>
@@ -9,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialog_parts.h"
 #include "look.h"
 #include "spin_edit.h"
 #include "transfer_engine.h"
@@ -26,17 +30,10 @@ QString NavLabelName(int signalNumber)
     return QStringLiteral("Label%1").arg(signalNumber <= 8 ? signalNumber : signalNumber + 5);
 }
 
-QLabel* Caption(const char* name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // A number label wide enough for its largest text, so that the window keeps its size.
 QLabel* NumberLabel(const char* name, const QString& widest, bool bold, QWidget* parent)
 {
-    QLabel* label = Caption(name, QStringLiteral("0"), parent);
+    QLabel* label = NewCaption(QString::fromLatin1(name), QStringLiteral("0"), parent);
     if (bold) {
         QFont font = WindowFont();
         font.setBold(true);
@@ -53,8 +50,8 @@ void CheckBoxRow(QLabel* caption, const char* namePrefix, const char* textPrefix
     grid->addWidget(caption, row, 0);
     for (std::size_t i = 0; i < N; ++i) {
         const int n = static_cast<int>(i) + 1;
-        boxes[i] = new QCheckBox(QStringLiteral("%1%2").arg(QLatin1String(textPrefix)).arg(n), parent);
-        boxes[i]->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(namePrefix)).arg(n));
+        boxes[i] = NewCheckBox(QStringLiteral("%1%2").arg(QLatin1String(namePrefix)).arg(n),
+                               QStringLiteral("%1%2").arg(QLatin1String(textPrefix)).arg(n), parent);
         grid->addWidget(boxes[i], row, n);
     }
 }
@@ -95,8 +92,6 @@ void TSimulForm1::BuildAspectLists(QVBoxLayout* layout)
     grid->setVerticalSpacing(4);
     for (int i = 0; i < SignalCount; ++i) {
         const int n = i + 1;
-        auto* label = new QLabel(QStringLiteral("Návěst %1").arg(n), this);
-        label->setObjectName(NavLabelName(n));
         // Not editable, so a list always has an item chosen: "STUJ" from the start.
         auto* list = new QComboBox(this);
         list->setObjectName(QStringLiteral("CBoxNav%1").arg(n));
@@ -104,7 +99,7 @@ void TSimulForm1::BuildAspectLists(QVBoxLayout* layout)
                         QStringLiteral("VOLNO")});
         list->setCurrentIndex(0);
         list->setToolTip(QStringLiteral("Vyberte signální kód"));
-        label->setBuddy(list);
+        QLabel* label = LabelFor(list, QStringLiteral("Návěst %1").arg(n), NavLabelName(n));
         const int column = i / ListsPerColumn * 3;
         grid->addWidget(label, i % ListsPerColumn, column);
         grid->addWidget(list, i % ListsPerColumn, column + 1);
@@ -118,11 +113,11 @@ void TSimulForm1::BuildAspectLists(QVBoxLayout* layout)
 
 void TSimulForm1::BuildRequestLine(QVBoxLayout* layout)
 {
-    Label22 = Caption("Label22", QStringLiteral("Voskar se dotazuje na návěsti č. "), this);
+    Label22 = NewCaption(QStringLiteral("Label22"), QStringLiteral("Voskar se dotazuje na návěsti č. "), this);
     LBreqNavA = NumberLabel("LBreqNavA", QStringLiteral("15"), true, this);
-    Label23 = Caption("Label23", QStringLiteral("a"), this);
+    Label23 = NewCaption(QStringLiteral("Label23"), QStringLiteral("a"), this);
     LBreqNavB = NumberLabel("LBreqNavB", QStringLiteral("15"), true, this);
-    Label21 = Caption("Label21", QStringLiteral("Příjato zpráv:"), this);
+    Label21 = NewCaption(QStringLiteral("Label21"), QStringLiteral("Příjato zpráv:"), this);
     LBtikRX = NumberLabel("LBtikRX", QStringLiteral("0000000"), false, this);
 
     auto* row = new QHBoxLayout;
@@ -142,9 +137,9 @@ void TSimulForm1::BuildPartnerInputs(QVBoxLayout* layout)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    Label10 = Caption("Label10", QStringLiteral("Simul senzoru"), this);
+    Label10 = NewCaption(QStringLiteral("Label10"), QStringLiteral("Simul senzoru"), this);
     CheckBoxRow(Label10, "CBsen", "S", CBsen, grid, 0, this);
-    Label9 = Caption("Label9", QStringLiteral("Simul obsazeni"), this);
+    Label9 = NewCaption(QStringLiteral("Label9"), QStringLiteral("Simul obsazeni"), this);
     CheckBoxRow(Label9, "CBdet", "D", CBdet, grid, 1, this);
     grid->setColumnStretch(PartnerInputCount + 1, 1);
     layout->addLayout(grid);
@@ -155,31 +150,22 @@ void TSimulForm1::BuildDeveloperControls(QVBoxLayout* layout)
     const QString trackHint = QStringLiteral("Simulace obsaz. koleje");
     const QString entryHint = QStringLiteral("Směr vjezdu");
 
-    LBkolej1 = Caption("LBkolej1", QStringLiteral("Kolej A/B"), this);
-    SEkolejA = new SpinEdit(0, MaxTrackNumber, 0, this);
-    SEkolejA->setObjectName(QStringLiteral("SEkolejA"));
-    SEkolejA->setToolTip(trackHint);
+    SEkolejA = NewSpinEdit(QStringLiteral("SEkolejA"), 0, MaxTrackNumber, 0, this, trackHint);
+    LBkolej1 = LabelFor(SEkolejA, QStringLiteral("Kolej A/B"), QStringLiteral("LBkolej1"));
+    // One label serves both tracks, and both entry boxes read "S1": the names tell them apart.
     SEkolejA->setAccessibleName(QStringLiteral("Kolej A"));
-    LBkolej1->setBuddy(SEkolejA);
-    CBvjezd1 = new QCheckBox(QStringLiteral("S1"), this);
-    CBvjezd1->setObjectName(QStringLiteral("CBvjezd1"));
+    CBvjezd1 = NewCheckBox(QStringLiteral("CBvjezd1"), QStringLiteral("S1"), this);
     CBvjezd1->setToolTip(entryHint);
-    // Both entry boxes read "S1": the names tell them apart.
     CBvjezd1->setAccessibleName(QStringLiteral("Směr vjezdu A"));
-    SEkolejB = new SpinEdit(0, MaxTrackNumber, 0, this);
-    SEkolejB->setObjectName(QStringLiteral("SEkolejB"));
-    SEkolejB->setToolTip(trackHint);
+    SEkolejB = NewSpinEdit(QStringLiteral("SEkolejB"), 0, MaxTrackNumber, 0, this, trackHint);
     SEkolejB->setAccessibleName(QStringLiteral("Kolej B"));
-    CBvjezd2 = new QCheckBox(QStringLiteral("S1"), this);
-    CBvjezd2->setObjectName(QStringLiteral("CBvjezd2"));
+    CBvjezd2 = NewCheckBox(QStringLiteral("CBvjezd2"), QStringLiteral("S1"), this);
     CBvjezd2->setToolTip(entryHint);
     CBvjezd2->setAccessibleName(QStringLiteral("Směr vjezdu B"));
 
-    LBreqA = Caption("LBreqA", QStringLiteral("Req A"), this);
-    SEnavREQa = new SpinEdit(0, MaxRequestNumber, 0, this);
-    SEnavREQa->setObjectName(QStringLiteral("SEnavREQa"));
-    LBreqA->setBuddy(SEnavREQa);
-    LBspeedA = Caption("LBspeedA", QStringLiteral("A="), this);
+    SEnavREQa = NewSpinEdit(QStringLiteral("SEnavREQa"), 0, MaxRequestNumber, 0, this);
+    LBreqA = LabelFor(SEnavREQa, QStringLiteral("Req A"), QStringLiteral("LBreqA"));
+    LBspeedA = NewCaption(QStringLiteral("LBspeedA"), QStringLiteral("A="), this);
     LBspeedA->setMinimumWidth(LBspeedA->fontMetrics().horizontalAdvance(QStringLiteral("A=0")));
 
     developerControls_ = {LBkolej1, SEkolejA, CBvjezd1, SEkolejB, CBvjezd2, LBreqA, SEnavREQa, LBspeedA};
@@ -199,12 +185,12 @@ void TSimulForm1::BuildDeveloperControls(QVBoxLayout* layout)
 
 void TSimulForm1::BuildNoticeAndClose(QVBoxLayout* layout)
 {
-    Label11 = Caption("Label11", QStringLiteral("Upozornění:"), this);
+    Label11 = NewCaption(QStringLiteral("Label11"), QStringLiteral("Upozornění:"), this);
     QFont heading = WindowFont(NoticeFontPixels);
     heading.setBold(true);
     Label11->setFont(heading);
-    Label12 = Caption("Label12", QStringLiteral("Pro simulaci komunikace VOSKAR <-> VOSKAR"), this);
-    Label13 = Caption("Label13", QStringLiteral("nutno odpojit konfig. propojku na DPS"), this);
+    Label12 = NewCaption(QStringLiteral("Label12"), QStringLiteral("Pro simulaci komunikace VOSKAR <-> VOSKAR"), this);
+    Label13 = NewCaption(QStringLiteral("Label13"), QStringLiteral("nutno odpojit konfig. propojku na DPS"), this);
 
     Button1 = new QPushButton(QStringLiteral("ZAVŘÍT"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

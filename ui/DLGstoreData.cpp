@@ -1,13 +1,17 @@
+// The store-scope dialog: which part of the configuration a store writes, and whether to read it
+// back afterwards.
+
 #include "DLGstoreData.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialog_parts.h"
 #include "look.h"
 
 namespace voskar {
@@ -41,31 +45,23 @@ TDlgStore1::TDlgStore1(QWidget* parent)
 
     // Beside the written choice: the protocol has no checksum, so reading back is the only proof
     // that a store worked.
-    CBoverit1 = new QCheckBox(QStringLiteral("Po uložení ověřit"), this);
-    CBoverit1->setObjectName(QStringLiteral("CBoverit1"));
+    CBoverit1 = NewCheckBox(QStringLiteral("CBoverit1"), QStringLiteral("Po uložení ověřit"), this);
 
-    Button1 = new QPushButton(QStringLiteral("Store"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
+    const OkCancelRow buttons =
+        NewOkCancelRow(this, QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Store"));
+    Button1 = buttons.Ok;
     Button1->setEnabled(false);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    Button2 = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RGtypcest1);
     layout->addWidget(CBoverit1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(RGtypcest1Items, &QButtonGroup::idClicked, this, &TDlgStore1::RGtypcest1Click);
-    connect(Button1, &QPushButton::clicked, this, &TDlgStore1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TDlgStore1::Button1Click);
+    connect(buttons.Box, &QDialogButtonBox::accepted, this, [this] { Button1Click(QDialog::Accepted); });
+    connect(buttons.Box, &QDialogButtonBox::rejected, this, [this] { Button1Click(QDialog::Rejected); });
 }
 
 void TDlgStore1::SetVerifyAfterStore(bool verify)
@@ -83,11 +79,11 @@ void TDlgStore1::RGtypcest1Click()
     Button1->setEnabled(RGtypcest1Items->checkedId() >= 0);
 }
 
-void TDlgStore1::Button1Click()
+void TDlgStore1::Button1Click(QDialog::DialogCode result)
 {
     // The items are numbered as the scopes are; none checked is None.
     storeScope_ = static_cast<StoreScopeValue>(RGtypcest1Items->checkedId());
-    done(sender() == Button1 ? QDialog::Accepted : QDialog::Rejected);
+    done(result);
 }
 
 }  // namespace voskar

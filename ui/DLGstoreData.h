@@ -31,11 +31,10 @@ public:
     void SetVerifyAfterStore(bool verify);
     bool VerifyAfterStore() const;
 
-private slots:
-    void Button1Click();  // "Store" and "Cancel" alike
+private:
+    void Button1Click(QDialog::DialogCode result);  // "Store" and "Cancel" alike
     void RGtypcest1Click();
 
-private:
     StoreScopeValue storeScope_ = StoreScopeValue::None;
 
     QGroupBox* RGtypcest1 = nullptr;

@@ -1,3 +1,5 @@
+// Paints the overview grid's cells with narrow margins and measures the width a column needs.
+
 #include "compact_cell_delegate.h"
 
 #include <QApplication>

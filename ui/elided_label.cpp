@@ -1,3 +1,5 @@
+// A status line label that shortens its text with "…" instead of widening the window.
+
 #include "elided_label.h"
 
 #include <QPainter>

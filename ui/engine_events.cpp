@@ -1,3 +1,5 @@
+// The transfer engine's listener calls, passed on as Qt signals.
+
 #include "engine_events.h"
 
 #include <QMetaType>
@@ -45,6 +47,11 @@ void EngineEvents::ReadCompleted()
 void EngineEvents::FlowEnded(Flow flow, bool succeeded)
 {
     emit flowEnded(flow, succeeded);
+}
+
+void EngineEvents::StatusReplyTaken()
+{
+    emit statusReplyTaken();
 }
 
 }  // namespace voskar

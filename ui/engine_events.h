@@ -26,6 +26,7 @@ public:
     void Notice(NoticeKind kind, NoticeId id, const std::string& text) override;
     void ReadCompleted() override;
     void FlowEnded(Flow flow, bool succeeded) override;
+    void StatusReplyTaken() override;
 
 signals:
     void versionTextChanged(const QString& text);
@@ -35,6 +36,7 @@ signals:
     void noticeRaised(voskar::NoticeKind kind, voskar::NoticeId id, const QString& text);
     void readCompleted();
     void flowEnded(voskar::Flow flow, bool succeeded);
+    void statusReplyTaken();
 };
 
 }  // namespace voskar

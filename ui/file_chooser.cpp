@@ -1,7 +1,15 @@
+// The file dialogs of "Načíst data" and "Uložit data", and the load and save of the file chosen.
+
 #include "file_chooser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
 
 namespace voskar {
 
@@ -18,6 +26,12 @@ QString RunDialog(QFileDialog& dialog, QString& lastFolder)
     const QString path = dialog.selectedFiles().constFirst();
     lastFolder = QFileInfo(path).absolutePath();
     return path;
+}
+
+std::filesystem::path FileSystemPath(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace
@@ -42,6 +56,29 @@ QString DialogFileChooser::ChooseSaveFile(QWidget* parent)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
     return RunDialog(dialog, lastFolder_);
+}
+
+QString DialogFileChooser::ChooseExportFile(QWidget* parent, const QString& caption, const QString& filter,
+                                            const QString& suffix)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    return RunDialog(dialog, lastFolder_);
+}
+
+LoadOutcome LoadChosenFile(const QString& path, ConfigData& config)
+{
+    return LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config);
+}
+
+SaveOutcome SaveChosenFile(const QString& path, const ConfigData& config)
+{
+    return SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config);
 }
 
 }  // namespace voskar

@@ -1,3 +1,5 @@
+// One input rectangle of the test window: its colours for on and off, its outline, its accessible state.
+
 #include "input_lamp.h"
 
 #include <QPainter>

@@ -1,3 +1,5 @@
+// The font every window uses.
+
 #include "look.h"
 
 #include <QStringList>

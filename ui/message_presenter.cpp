@@ -1,3 +1,5 @@
+// The message boxes of the program: their titles, icons and buttons.
+
 #include "message_presenter.h"
 
 #include <QMessageBox>

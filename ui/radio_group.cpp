@@ -1,3 +1,5 @@
+// A captioned group of radio buttons in columns that can also show no item chosen.
+
 #include "radio_group.h"
 
 #include <QButtonGroup>

@@ -1,3 +1,5 @@
+// The cells of the route overview grid, rendered from the route table.
+
 #include "route_overview_model.h"
 
 namespace voskar {

@@ -1,3 +1,5 @@
+// The number field of every dialog: typed text settles to the range when the field is left.
+
 #include "spin_edit.h"
 
 #include <QLineEdit>

@@ -1,33 +1,22 @@
+// The main window: builds the route grid, the module panel, the status line and the menu, wires
+// them to the engine and the dialogs, and holds the menu's handlers.
+
 #include "voskarMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QStringList>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
-#include <filesystem>
+#include <optional>
 
 #include "DLGcopyCesta.h"
 #include "DLGkongiVYH.h"
@@ -37,21 +26,20 @@
 #include "DLGsimulVsk2.h"
 #include "DLGstoreData.h"
 #include "app_settings.h"
-#include "compact_cell_delegate.h"
 #include "config_diff.h"
 #include "config_file.h"
-#include "elided_label.h"
 #include "engine_events.h"
 #include "file_chooser.h"
 #include "live_state.h"
 #include "look.h"
 #include "message_presenter.h"
-#include "overview.h"
+#include "module_panel.h"
 #include "peripheral_block.h"
 #include "port_list.h"
-#include "protocol.h"
-#include "route_overview_model.h"
-#include "serial_line.h"
+#include "port_session.h"
+#include "route_grid.h"
+#include "route_sheet_commands.h"
+#include "status_line.h"
 #include "version.h"
 #include "vsk_var1.h"
 
@@ -61,44 +49,6 @@ namespace {
 
 constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
-constexpr int RouteRowHeight = 19;
-constexpr int GridFontPixels = 11;
-
-// The widest text of each column for routes whose fields lie in their usual ranges.
-constexpr std::array<const char*, OverviewColumnCount> WidestCell{"64",
-                                                                  "TL 15",
-                                                                  "TL 15",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "O",
-                                                                  "N12:přivol/O",
-                                                                  "N12:přivol/O",
-                                                                  "VOLNO",
-                                                                  "1111**** 11******",
-                                                                  "ANO ",
-                                                                  "R:d8",
-                                                                  "/R:s8",
-                                                                  "C P:7<"};
-
-// Nineteen columns of short codes share 768 pixels: a semi-condensed face keeps them legible.
-QFont GridFont()
-{
-    QFont font = WindowFont(GridFontPixels);
-    font.setStretch(QFont::SemiCondensed);
-    return font;
-}
-constexpr int ProgressBarWidth = 160;
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
-}
 
 }  // namespace
 
@@ -108,16 +58,11 @@ QString AboutText()
            QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()));
 }
 
-QString PortOpenWarning(int portNumber)
-{
-    return QStringLiteral("Chyba otevření  COM%1  ").arg(portNumber);
-}
-
 TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QWidget* parent)
     : QMainWindow(parent),
       settings_(app.Settings),
       config_(app.Config),
-      line_(app.Line),
+      port_(app.Port),
       live_(app.Live),
       events_(app.Events),
       engine_(app.Engine),
@@ -127,12 +72,14 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
       presenter_(options.Presenter ? *options.Presenter : *ownPresenter_),
       chooser_(options.Chooser ? *options.Chooser : *ownChooser_),
       lister_(options.Lister ? *options.Lister : *ownLister_),
-      context_{app.Settings, app.Config, app.Line, app.Live, app.Engine, presenter_}
+      context_{app.Settings, app.Config, app.Live, app.Engine, presenter_},
+      sheet_(std::make_unique<RouteSheetCommands>(app.Config, presenter_, chooser_,
+                                                  options.Printers ? options.Printers : SystemPrinterNames))
 {
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
     setFont(WindowFont());
-    BuildControls();
+    BuildControls(options.TickIntervalMs);
     BuildMenu();
     ConnectEngine();
     resize(WindowWidth, WindowHeight);
@@ -151,126 +98,26 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
 
 TMainForm1::~TMainForm1() = default;
 
-void TMainForm1::BuildControls()
+void TMainForm1::BuildControls(int tickIntervalMs)
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(central);
 
-    routeModel_ = new RouteOverviewModel(this);
-    Table1 = new QTableView(central);
-    Table1->setObjectName(QStringLiteral("Table1"));
-    Table1->setModel(routeModel_);
-    Table1->setItemDelegate(new CompactCellDelegate(Table1));
-    Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table1->setWordWrap(false);
-    Table1->setShowGrid(true);
-    Table1->setFont(GridFont());
-    Table1->setCornerButtonEnabled(false);
-    Table1->setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
-    Table1->installEventFilter(this);    // Enter edits the selected route
-    Table1->verticalHeader()->hide();
-    Table1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table1->verticalHeader()->setMinimumSectionSize(RouteRowHeight);
-    Table1->verticalHeader()->setDefaultSectionSize(RouteRowHeight);
-
-    QHeaderView* header = Table1->horizontalHeader();
-    header->setObjectName(QStringLiteral("Table1Header"));
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setMinimumSectionSize(8);
-    header->setFont(Table1->font());
-    header->setFixedHeight(RouteRowHeight + 2);
-    header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
-                       " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
-    // Each column is as wide as its header or its widest cell for routes in the usual ranges.
-    // Widths in pixels from another platform's font would clip some columns and waste others, and
-    // all 19 must fit the window side by side. Cells of unusual data that would still not fit are
-    // elided and show in full as a tooltip.
-    const QFontMetrics metrics(Table1->font());
-    const OverviewRow& headerTexts = OverviewHeaderTexts();
-    for (int column = 0; column < OverviewColumnCount; ++column) {
-        header->resizeSection(
-            column, std::max(CompactCellDelegate::ColumnWidthFor(metrics, QString::fromStdString(headerTexts[column])),
-                             CompactCellDelegate::ColumnWidthFor(metrics, QString::fromUtf8(WidestCell[column]))));
-    }
-
-    // A double-click anywhere on the grid, the header included, edits the selected route; the
-    // view's own doubleClicked would miss the header and the empty area below the rows.
-    Table1->viewport()->installEventFilter(this);
-    header->viewport()->installEventFilter(this);
-
-    LBcestMax1 = new QLabel(QStringLiteral("??"), central);
-    LBcestMax1->setObjectName(QStringLiteral("LBcestMax1"));
-
-    BTtest1 = new QPushButton(QStringLiteral("Test comm"), central);
-    BTtest1->setObjectName(QStringLiteral("BTtest1"));
-    BTtest1->setAutoDefault(false);
-    connect(BTtest1, &QPushButton::clicked, this, &TMainForm1::BTtest1Click);
-
-    LBverze1 = new QLabel(QStringLiteral("??"), central);
-    LBverze1->setObjectName(QStringLiteral("LBverze1"));
-    LBverze1->setFont(WindowFont(VersionFontPixels));
-
-    Label1 = new QLabel(QStringLiteral("Klikněte  na vybraný řádek pro zobrazení detailů"), central);
-    Label1->setObjectName(QStringLiteral("Label1"));
-
-    LBbar1 = new QLabel(QStringLiteral("přenos dat"), central);
-    LBbar1->setObjectName(QStringLiteral("LBbar1"));
-    PBar1 = new QProgressBar(central);
-    PBar1->setObjectName(QStringLiteral("PBar1"));
-    PBar1->setRange(0, 100);
-    PBar1->setValue(0);
-    PBar1->setTextVisible(false);
-    PBar1->setFixedWidth(ProgressBarWidth);
-    // The status line keeps its place while no transfer runs.
-    for (QWidget* w : {static_cast<QWidget*>(PBar1), static_cast<QWidget*>(LBbar1)}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-        w->hide();
-    }
-
-    auto* status = new QGridLayout;
-    status->setHorizontalSpacing(12);
-    status->setVerticalSpacing(2);
-    status->addWidget(LBcestMax1, 0, 0);
-    status->addWidget(BTtest1, 1, 0);
-    status->addWidget(LBverze1, 0, 1, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
-    status->addWidget(Label1, 0, 2, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    status->addWidget(LBbar1, 0, 3);
-    status->addWidget(PBar1, 1, 3);
-    status->setColumnStretch(2, 1);
+    Table1 = new RouteGrid(central);
+    connect(Table1, &RouteGrid::routeActivated, this, &TMainForm1::Table1DblClick);
+    panel_ = new ModulePanel(central);
+    connect(&panel_->TestButton(), &QPushButton::clicked, this, &TMainForm1::BTtest1Click);
 
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     layout->addWidget(Table1, 1);  // the grid takes whatever room the window has
-    layout->addLayout(status);
+    layout->addWidget(panel_);
 
-    LBsoubor1 = new ElidedLabel(Qt::ElideMiddle, this);
-    LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
-    LBprenos1 = new ElidedLabel(Qt::ElideRight, this);
-    LBprenos1->setObjectName(QStringLiteral("LBprenos1"));
-    BTzrusit1 = new QPushButton(QStringLiteral("Zrušit"), this);
-    BTzrusit1->setObjectName(QStringLiteral("BTzrusit1"));
-    BTzrusit1->setToolTip(QStringLiteral("Ukončit přenos (Esc)"));
-    BTzrusit1->setAutoDefault(false);
-    BTzrusit1->hide();
-    connect(BTzrusit1, &QPushButton::clicked, this, &TMainForm1::BTzrusit1Click);
-    LBspojeni1 = new ElidedLabel(Qt::ElideMiddle, this);
-    LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(LBsoubor1, 1);
-    statusBar()->addWidget(LBprenos1, 3);
-    statusBar()->addWidget(BTzrusit1);
-    statusBar()->addPermanentWidget(LBspojeni1, 1);
+    statusLine_ = new StatusLine(engine_, tickIntervalMs / 1000.0, this);
+    setStatusBar(statusLine_);
+    connect(statusLine_, &StatusLine::cancelRequested, this, &TMainForm1::BTzrusit1Click);
 
     // Modal dialogs take Escape for themselves; this one counts only in the main window.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -304,6 +151,10 @@ void TMainForm1::BuildMenu()
     QMenu* file = addMenu("Soubor1", QStringLiteral("&Soubor       "));
     addItem(file, "Nast1", QStringLiteral("&Načíst data"), &TMainForm1::Nast1Click, QKeySequence::Open);
     addItem(file, "Uloit1", QStringLiteral("&Uložit data"), &TMainForm1::Uloit1Click, QKeySequence::Save);
+    addItem(file, "TiskPrehledu1", QStringLiteral("&Tisk přehledu…"), &TMainForm1::TiskPrehledu1Click,
+            QKeySequence::Print);
+    addItem(file, "ExportPdf1", QStringLiteral("Export přehledu do &PDF…"), &TMainForm1::ExportPdf1Click);
+    addItem(file, "ExportCsv1", QStringLiteral("Export přehledu do &CSV…"), &TMainForm1::ExportCsv1Click);
     addSeparator(file, "N1");
     addItem(file, "Exit1", QStringLiteral("&Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -335,18 +186,15 @@ void TMainForm1::BuildMenu()
     auto* testComm = new QShortcut(QKeySequence(Qt::Key_F5), this);
     testComm->setObjectName(QStringLiteral("F5Test1"));
     connect(testComm, &QShortcut::activated, this, &TMainForm1::BTtest1Click);
-    BTtest1->setToolTip(QStringLiteral("F5"));
+    panel_->TestButton().setToolTip(QStringLiteral("F5"));
 }
 
 void TMainForm1::ConnectEngine()
 {
-    connect(&events_, &EngineEvents::versionTextChanged, LBverze1, &QLabel::setText);
-    connect(&events_, &EngineEvents::capacityTextChanged, LBcestMax1, &QLabel::setText);
-    connect(&events_, &EngineEvents::progressChanged, PBar1, &QProgressBar::setValue);
-    connect(&events_, &EngineEvents::progressShown, this, [this](bool shown) {
-        PBar1->setVisible(shown);
-        LBbar1->setVisible(shown);
-    });
+    connect(&events_, &EngineEvents::versionTextChanged, panel_, &ModulePanel::ShowVersion);
+    connect(&events_, &EngineEvents::capacityTextChanged, panel_, &ModulePanel::ShowCapacity);
+    connect(&events_, &EngineEvents::progressChanged, panel_, &ModulePanel::SetProgress);
+    connect(&events_, &EngineEvents::progressShown, panel_, &ModulePanel::ShowProgress);
     connect(&events_, &EngineEvents::readCompleted, this, [this] {
         RefreshRouteTable();
         editStatus_.ReadFromModule();
@@ -360,18 +208,18 @@ void TMainForm1::ConnectEngine()
 
 void TMainForm1::FormCreate()
 {
-    comPortNumber_ = settings_.ReadComPortNumber();
     developerMode_ = settings_.ReadDeveloperMode();
     verifyAfterStore_ = settings_.ReadVerifyAfterStore();
     config_.MaxRoutes = DefaultMaxRoutes;
     config_.SetImage(ImageBytes{});
     RefreshRouteTable();
     SelectRoute(1);
-    if (!OpenPort()) {
+    if (!port_.OpenNumber(settings_.ReadComPortNumber())) {
         // The window is not on the screen yet; the warning waits for the event loop, and the
         // program works on without a port.
-        QTimer::singleShot(0, this, [this, text = PortOpenFailureText()] { Warn(text); });
+        QTimer::singleShot(0, this, [this, text = port_.FailureText()] { Warn(text); });
     }
+    ShowConnection();
 }
 
 void TMainForm1::CreateWindows()
@@ -386,57 +234,29 @@ void TMainForm1::CreateWindows()
     simulForm1_ = new TSimulForm1(context_, developerMode_, this);
 }
 
-bool TMainForm1::OpenPort()
+int TMainForm1::ComPortNumber() const
 {
-    portDevice_ = settings_.PortDevice(comPortNumber_);
-    const bool opened = line_.Open(portDevice_.toStdString());
-    portWasOpen_ = opened;
-    portProblem_ = opened ? QString() : QString::fromStdString(line_.OpenError());
-    portLost_ = false;
-    ShowConnection();
-    return opened;
-}
-
-QString TMainForm1::PortOpenFailureText() const
-{
-    // The written warning, then which device failed and why, as the command line says it.
-    const QString& device = portDevice_;
-    return PortOpenWarning(comPortNumber_) + (portProblem_.isEmpty()
-                                                  ? QStringLiteral("(%1)").arg(device)
-                                                  : QStringLiteral("(%1: %2)").arg(device, portProblem_));
+    return port_.PortNumber();
 }
 
 void TMainForm1::EnsurePort()
 {
-    if (!line_.IsOpen()) {
-        OpenPort();
+    if (!port_.IsOpen()) {
+        port_.EnsureOpen();
+        ShowConnection();
     }
 }
 
 void TMainForm1::CheckConnection()
 {
-    if (portWasOpen_ && !line_.IsOpen()) {
-        portWasOpen_ = false;
-        portLost_ = true;
+    if (port_.CheckLost()) {
         ShowConnection();
     }
 }
 
 void TMainForm1::ShowConnection()
 {
-    const QString& device = portDevice_;
-    QString text;
-    if (line_.IsOpen()) {
-        text = QStringLiteral("COM%1: %2").arg(comPortNumber_).arg(device);
-    } else if (portLost_) {
-        text = QStringLiteral("Spojení ztraceno: %1").arg(device);
-    } else {
-        text = QStringLiteral("COM%1: %2 nepřipojeno").arg(comPortNumber_).arg(device);
-        if (!portProblem_.isEmpty()) {
-            text += QStringLiteral(" (%1)").arg(portProblem_);
-        }
-    }
-    LBspojeni1->setText(text);
+    statusLine_->ShowConnection(port_.ConnectionText());
 }
 
 void TMainForm1::Warn(const QString& text)
@@ -447,52 +267,24 @@ void TMainForm1::Warn(const QString& text)
 void TMainForm1::closeEvent(QCloseEvent* event)
 {
     Timer1->stop();
-    line_.Close();
-    settings_.WriteComPortNumber(comPortNumber_);
+    port_.Close();
+    settings_.WriteComPortNumber(port_.PortNumber());
     QMainWindow::closeEvent(event);
-}
-
-bool TMainForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Table1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Table1DblClick();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        (watched == Table1->viewport() || watched == Table1->horizontalHeader()->viewport())) {
-        // The first click of the two has already selected the row under it.
-        Table1DblClick();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 int TMainForm1::SelectedRoute() const
 {
-    const QItemSelectionModel* selection = Table1->selectionModel();
-    int row = RouteCount;
-    for (const QModelIndex& index : selection->selectedRows()) {
-        row = std::min(row, index.row());
-    }
-    if (row == RouteCount) {
-        // Nothing selected (a control-click can clear the selection): the row of the cursor.
-        const QModelIndex current = selection->currentIndex();
-        row = current.isValid() ? current.row() : 0;
-    }
-    return row + 1;
+    return Table1->SelectedRoute();
 }
 
 void TMainForm1::SelectRoute(int routeNumber)
 {
-    Table1->selectRow(std::clamp(routeNumber, 1, RouteCount) - 1);
+    Table1->SelectRoute(routeNumber);
 }
 
 void TMainForm1::RefreshRouteTable()
 {
-    routeModel_->Refresh(config_.Routes());
+    Table1->Refresh(config_.Routes());
 }
 
 // --- Soubor -------------------------------------------------------------------------------------
@@ -503,8 +295,7 @@ void TMainForm1::Nast1Click()
     if (path.isEmpty()) {
         return;
     }
-    const LoadOutcome outcome =
-        LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    const LoadOutcome outcome = LoadChosenFile(path, config_);
     switch (outcome.status) {
     case LoadStatus::Loaded:
         RefreshRouteTable();
@@ -528,14 +319,28 @@ void TMainForm1::Uloit1Click()
     if (path.isEmpty()) {
         return;
     }
-    const SaveOutcome outcome =
-        SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config_);
+    const SaveOutcome outcome = SaveChosenFile(path, config_);
     if (!outcome.ok) {
         Warn(QString::fromStdString(outcome.message));
         return;
     }
     editStatus_.FileSaved(QFileInfo(path).fileName().toStdString());
     ShowEditStatus();
+}
+
+void TMainForm1::TiskPrehledu1Click()
+{
+    sheet_->Print(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+}
+
+void TMainForm1::ExportPdf1Click()
+{
+    sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+}
+
+void TMainForm1::ExportCsv1Click()
+{
+    sheet_->ExportCsv(this);
 }
 
 void TMainForm1::Exit1Click()
@@ -603,8 +408,7 @@ void TMainForm1::Testnastavencesty1Click()
     }
     EnsurePort();
     simulForm1_->exec();
-    const Message end = SimulationEnd();
-    line_.Write(Bytes(end.begin(), end.end()));
+    engine_.SendSimulationEnd();
 }
 
 void TMainForm1::RouteEdited()
@@ -616,23 +420,23 @@ void TMainForm1::RouteEdited()
 
 void TMainForm1::ShowEditStatus()
 {
-    LBsoubor1->setText(QString::fromStdString(editStatus_.Text()));
+    statusLine_->ShowFile(QString::fromStdString(editStatus_.Text()));
 }
 
 // --- Přenos -------------------------------------------------------------------------------------
 
 void TMainForm1::KonfiguraceRS2321Click()
 {
-    okCommDlg_->SetPortNumber(comPortNumber_);
+    okCommDlg_->SetPortNumber(port_.PortNumber());
     if (okCommDlg_->exec() != QDialog::Accepted) {
         return;
     }
     // The new number counts, and is saved at exit, even when its port does not open. A running
     // exchange goes on over the new port.
-    comPortNumber_ = okCommDlg_->PortNumber();
-    line_.Close();
-    if (!OpenPort()) {
-        Warn(PortOpenFailureText());
+    const bool opened = port_.OpenNumber(okCommDlg_->PortNumber());
+    ShowConnection();
+    if (!opened) {
+        Warn(port_.FailureText());
     }
 }
 
@@ -640,7 +444,7 @@ void TMainForm1::BTtest1Click()
 {
     EnsurePort();
     if (engine_.StartIdentify()) {
-        BeginRun({Flow::Identify});
+        statusLine_->BeginRun({Flow::Identify});
     }
 }
 
@@ -648,7 +452,7 @@ void TMainForm1::ReadData1Click()
 {
     EnsurePort();
     if (engine_.StartRead()) {
-        BeginRun({Flow::Read});
+        statusLine_->BeginRun({Flow::Read});
     }
 }
 
@@ -656,7 +460,7 @@ void TMainForm1::VerifData1Click()
 {
     EnsurePort();
     if (engine_.StartVerify()) {
-        BeginRun({Flow::Verify});
+        statusLine_->BeginRun({Flow::Verify});
     }
 }
 
@@ -675,7 +479,7 @@ void TMainForm1::UlozitData1Click()
     // The engine refuses a store while it is busy and one over an undefined or too large range.
     const StoreScopeValue scope = dlgStore1_->StoreScope();
     if (engine_.StartStore(scope, route) == StoreStart::Started) {
-        BeginRun({Flow::Store, scope, route});
+        statusLine_->BeginRun({Flow::Store, scope, route});
     }
 }
 
@@ -688,54 +492,15 @@ void TMainForm1::Timer1Timer()
 {
     engine_.Tick();
     CheckConnection();
-    ShowRunningTransfer();
-}
-
-void TMainForm1::BeginRun(const TransferRun& run)
-{
-    run_ = run;
-    runClock_.start();
-    BTzrusit1->show();
-    ShowRunningTransfer();
-}
-
-void TMainForm1::ShowRunningTransfer()
-{
-    if (!run_ || !engine_.RunningFlow()) {
-        return;
-    }
-    const QString text = run_->flow == Flow::Identify
-                             ? QString::fromStdString(TransferTitle(*run_))
-                             : QString::fromStdString(TransferRunningText(
-                                   *run_, engine_.TransferStart(), engine_.TransferAddress(), engine_.TransferEnd(),
-                                   runClock_.elapsed() / 1000.0, Timer1 ? Timer1->interval() / 1000.0 : 0.1));
-    if (LBprenos1->text() != text) {
-        LBprenos1->setText(text);
-    }
+    statusLine_->ShowRunningTransfer();
 }
 
 void TMainForm1::RunEnded(Flow flow, bool succeeded)
 {
-    if (!run_ || run_->flow != flow) {
-        return;
-    }
-    TransferEnd end;
-    end.outcome = succeeded             ? FlowOutcome::Succeeded
-                  : engine_.Cancelled() ? FlowOutcome::Cancelled
-                                        : FlowOutcome::Failed;
-    end.first = engine_.TransferStart();
-    end.address = engine_.TransferAddress();
-    end.last = engine_.TransferEnd();
-    end.elapsedSeconds = runClock_.elapsed() / 1000.0;
-    end.verifyMatch = engine_.VerifyMatch();
-    end.differences = static_cast<int>(engine_.VerifyDifferences().size());
-    LBprenos1->setText(QString::fromStdString(TransferEndedText(*run_, end)));
-    BTzrusit1->hide();
-    const TransferRun ended = *run_;
-    run_.reset();
+    const std::optional<TransferRun> ended = statusLine_->EndRun(flow, succeeded);
     // The protocol has no checksum: reading back what was written is the only proof.
-    if (ended.flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
-        BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
+    if (ended && ended->flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
+        statusLine_->BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
     }
 }
 

@@ -1,38 +1,34 @@
 #pragma once
 
-// The main window: the route overview grid, the module status line (version, capacity, transfer
-// progress), the main menu from which every command starts, and the timer that ticks the
-// transfer engine from creation to exit.
+// The main window: the route overview grid, the module panel (version, capacity, transfer
+// progress), the status line, the main menu from which every command starts, and the timer that
+// ticks the transfer engine from creation to exit.
 
 #include <QMainWindow>
 #include <QString>
 
-#include <QElapsedTimer>
-
 #include <memory>
-#include <optional>
 
 #include "edit_status.h"
+#include "route_sheet_commands.h"
 #include "transfer_engine.h"
 #include "transfer_status.h"
 #include "window_context.h"
 
-class QLabel;
-class QMenu;
 class QMenuBar;
-class QProgressBar;
-class QPushButton;
-class QTableView;
 class QTimer;
 
 namespace voskar {
 
 class AppSettings;
 class EngineEvents;
+class PortSession;
 class FileChooser;
 class MessagePresenter;
+class ModulePanel;
 class PortLister;
-class RouteOverviewModel;
+class RouteGrid;
+class StatusLine;
 class TCestaForm1;
 class TDlgStore1;
 class TFormKonfVYH2;
@@ -46,7 +42,7 @@ class TSimulForm1;
 struct AppObjects {
     AppSettings& Settings;
     ConfigData& Config;
-    SerialLine& Line;
+    PortSession& Port;
     LiveState& Live;
     EngineEvents& Events;
     TransferEngine& Engine;
@@ -58,15 +54,13 @@ struct MainFormOptions {
     MessagePresenter* Presenter = nullptr;  // none: modal message boxes
     FileChooser* Chooser = nullptr;         // none: file dialogs
     PortLister* Lister = nullptr;           // none: the serial devices of this machine
+    PrinterNames Printers;                  // none: the printers installed on this machine
     int TickIntervalMs = DefaultTickIntervalMs;
 };
 
 inline constexpr const char* MainCaption = "Voskar V2 CFG";
 // "Voskar CFG V2.41": the program's title and version, as "O programu" shows them.
 QString AboutText();
-
-// "Chyba otevření  COM" + n + "  ", as the start-up and the port dialog report a failed open.
-QString PortOpenWarning(int portNumber);
 
 class TMainForm1 final : public QMainWindow {
     Q_OBJECT
@@ -75,7 +69,7 @@ public:
     explicit TMainForm1(const AppObjects& app, const MainFormOptions& options = {}, QWidget* parent = nullptr);
     ~TMainForm1() override;
 
-    int ComPortNumber() const { return comPortNumber_; }
+    int ComPortNumber() const;
     bool DeveloperMode() const { return developerMode_; }
 
     // The current route: the selected row of the grid, 1..64.
@@ -98,6 +92,9 @@ public slots:
     // Menu "Soubor"
     void Nast1Click();
     void Uloit1Click();
+    void TiskPrehledu1Click();
+    void ExportPdf1Click();
+    void ExportCsv1Click();
     void Exit1Click();
     // Menu "Konfigurace"
     void Konfiguracevhybek1Click();
@@ -121,23 +118,18 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls(int tickIntervalMs);
     void BuildMenu();
     void ConnectEngine();
     void FormCreate();
     void CreateWindows();
-    bool OpenPort();
     // Before a module command: a port that is not open (never opened, or its device was lost)
     // is tried again, so that plugging the adapter back in is enough.
     void EnsurePort();
-    QString PortOpenFailureText() const;
     void ShowConnection();
     void CheckConnection();  // every tick: a port that closed itself lost its device
-    void BeginRun(const TransferRun& run);
-    void ShowRunningTransfer();
     void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
@@ -147,7 +139,7 @@ private:
 
     AppSettings& settings_;
     ConfigData& config_;
-    SerialLine& line_;
+    PortSession& port_;
     LiveState& live_;
     EngineEvents& events_;
     TransferEngine& engine_;
@@ -159,34 +151,18 @@ private:
     FileChooser& chooser_;
     PortLister& lister_;
     WindowContext context_;  // what the other windows are given
+    std::unique_ptr<RouteSheetCommands> sheet_;
     EditStatus editStatus_;
 
-    int comPortNumber_ = 1;
     bool developerMode_ = false;
 
-    RouteOverviewModel* routeModel_ = nullptr;
-    QTableView* Table1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LBcestMax1 = nullptr;
-    QPushButton* BTtest1 = nullptr;
-    QLabel* LBverze1 = nullptr;
-    QProgressBar* PBar1 = nullptr;
-    QLabel* LBbar1 = nullptr;
+    RouteGrid* Table1 = nullptr;
+    ModulePanel* panel_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
-    // The status line: file name and the unsaved mark, the transfer, the connection.
-    QLabel* LBsoubor1 = nullptr;
-    QLabel* LBprenos1 = nullptr;
-    QPushButton* BTzrusit1 = nullptr;
-    QLabel* LBspojeni1 = nullptr;
 
-    std::optional<TransferRun> run_;  // the flow the status line follows
-    QElapsedTimer runClock_;
     bool verifyAfterStore_ = false;
-    bool portWasOpen_ = false;
-    bool portLost_ = false;
-    QString portDevice_;   // the device the last open tried, as the settings named it then
-    QString portProblem_;  // why the port is not open, for the status line
 
     // The windows this one opens, created once at start-up.
     TDlgStore1* dlgStore1_ = nullptr;

@@ -8,7 +8,6 @@ namespace voskar {
 
 class AppSettings;
 class MessagePresenter;
-class SerialLine;
 class TransferEngine;
 struct ConfigData;
 struct LiveState;
@@ -16,7 +15,6 @@ struct LiveState;
 struct WindowContext {
     AppSettings& Settings;
     ConfigData& Config;
-    SerialLine& Line;
     LiveState& Live;
     TransferEngine& Engine;
     MessagePresenter& Presenter;

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app_settings.h"
+#include "port_session.h"
+#include "qt_serial_line.h"
 #include "vsk_var1.h"
-
-namespace voskar {
-class QtSerialLine;
-}
 
 namespace voskar::cli {
 
@@ -39,10 +38,13 @@ inline constexpr const char* NoAnswerText = "Modul neodpovídá !";
 // Starts an error line on err with the program's name, so that a script's log tells who spoke.
 std::ostream& ErrorLine(std::ostream& err);
 
-// Configuration files: show [--peripherals] FILE, convert IN OUT, diff A B.
+// Configuration files: show [--peripherals|--csv] FILE, convert IN OUT, diff A B.
 int RunShow(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
+
+// sheet FILE OUT.pdf: the printable route sheet, drawn without a display when there is none.
+int RunSheet(const Args& args, int argc, char** argv);
 
 // Module commands: identify, read FILE, verify FILE, store FILE [--scope ...] [--verify].
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
@@ -51,9 +53,19 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
 bool IsLiveCommand(const std::string& command);
 int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
 
-// Opens the port that the options choose (--port, or the settings file's); on failure says why on
-// stderr in the words of the port warning.
-bool OpenPort(const GlobalOptions& options, QtSerialLine& serial);
+// The real serial line and its session, with the settings file's port mapping. Made once the
+// Qt application exists.
+struct CliPort {
+    CliPort();
+
+    // Opens the port that the options choose (--port COMn or DEVICE, else the settings file's
+    // number); on failure says why on stderr in the words of the port warning.
+    bool Open(const GlobalOptions& options);
+
+    AppSettings Settings;
+    QtSerialLine Serial;
+    PortSession Session;
+};
 
 void PrintUsage(std::ostream& err);
 

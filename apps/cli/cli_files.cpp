@@ -10,6 +10,7 @@
 #include "config_file.h"
 #include "overview.h"
 #include "peripheral_names.h"
+#include "route_csv.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -83,10 +84,13 @@ void PrintPeripherals(const ConfigData& config, std::ostream& out)
 int RunShow(const Args& args, std::ostream& out, std::ostream& err)
 {
     bool peripherals = false;
+    bool csv = false;
     Args files;
     for (const std::string& arg : args) {
         if (arg == "--peripherals") {
             peripherals = true;
+        } else if (arg == "--csv") {
+            csv = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(err, "show: unknown option '" + arg + "'");
         } else {
@@ -96,11 +100,16 @@ int RunShow(const Args& args, std::ostream& out, std::ostream& err)
     if (files.size() != 1) {
         return UsageError(err, "show needs exactly one FILE");
     }
+    if (peripherals && csv) {
+        return UsageError(err, "show: --peripherals and --csv cannot go together");
+    }
     ConfigData config;
     if (!LoadForCommand(files[0], config, err)) {
         return ExitFile;
     }
-    if (peripherals) {
+    if (csv) {
+        out << RouteTableCsv(config.Routes());
+    } else if (peripherals) {
         PrintPeripherals(config, out);
     } else {
         PrintOverview(config, out);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 #include "cli.h"
 #include "live_state.h"
 #include "protocol.h"
-#include "qt_serial_line.h"
 #include "transfer_engine.h"
 #include "vsk_var1.h"
 
@@ -37,8 +37,9 @@ extern "C" void RequestStop(int)
     stopRequested = 1;
 }
 
-// The live commands never start a transfer, so the engine has nothing to report.
-class QuietListener final : public EngineListener {
+// The live commands never start a transfer, so the engine has nothing to report but the status
+// replies that the monitor prints.
+class LiveListener final : public EngineListener {
 public:
     void VersionTextChanged(const std::string&) override {}
     void CapacityTextChanged(const std::string&) override {}
@@ -46,6 +47,23 @@ public:
     void ProgressChanged(int) override {}
     void Notice(NoticeKind, NoticeId, const std::string& text) override { ErrorLine(std::cerr) << text << "\n"; }
     void ReadCompleted() override {}
+    void StatusReplyTaken() override
+    {
+        if (StatusTaken) {
+            StatusTaken();
+        }
+    }
+
+    std::function<void()> StatusTaken;
+};
+
+// The port and an engine of its own for one live command; made once the Qt application exists.
+struct LiveRun {
+    CliPort Port;
+    ConfigData Config;
+    LiveState Live;
+    LiveListener Listener;
+    TransferEngine Engine{Config, Port.Serial, Live, Listener};
 };
 
 // A plain decimal number in [low, high]: no sign, no spaces, nothing after it.
@@ -141,29 +159,25 @@ QTimer& EngineTimer(QTimer& timer, const GlobalOptions& options)
 int SendManualCommand(const Message& message, const GlobalOptions& options, int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QtSerialLine serial;
-    if (!OpenPort(options, serial)) {
+    LiveRun run;
+    if (!run.Port.Open(options)) {
         return ExitModule;
     }
-    ConfigData config;
-    LiveState live;
-    QuietListener listener;
-    TransferEngine engine(config, serial, live, listener);
 
     // As the window's Set button: the command waits in PendingCommand for the next tick.
-    live.PendingCommand.assign(message.begin(), message.end());
-    engine.RequestSendOnce();  // a fresh engine is idle
+    run.Live.PendingCommand.assign(message.begin(), message.end());
+    run.Engine.RequestSendOnce();  // a fresh engine is idle
     QTimer timer;
     QObject::connect(&EngineTimer(timer, options), &QTimer::timeout, [&] {
-        engine.Tick();
-        if (!engine.Busy()) {
+        run.Engine.Tick();
+        if (!run.Engine.Busy()) {
             timer.stop();
             QCoreApplication::quit();
         }
     });
     timer.start();
     app.exec();
-    serial.Close();
+    run.Port.Session.Close();
     return ExitOk;
 }
 
@@ -182,59 +196,49 @@ int Monitor(const Args& args, const GlobalOptions& options, int argc, char** arg
     }
 
     QCoreApplication app(argc, argv);
-    QtSerialLine serial;
-    if (!OpenPort(options, serial)) {
+    LiveRun run;
+    if (!run.Port.Open(options)) {
         return ExitModule;
     }
-    ConfigData config;
-    LiveState live;
-    QuietListener listener;
-    TransferEngine engine(config, serial, live, listener);
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
     int status = ExitOk;
-    int requests = 0;
     int printed = 0;
     std::optional<std::string> last;
     QTimer timer;
     const auto finish = [&](int exitStatus) {
         status = exitStatus;
         timer.stop();
-        engine.StopStatusPoll();
+        run.Engine.StopStatusPoll();
         QCoreApplication::quit();
+    };
+    run.Listener.StatusTaken = [&] {
+        const std::string line = InputsLine(run.Live);
+        if (line != last) {
+            std::cout << line << std::endl;  // at once: scripts read it through a pipe
+            last = line;
+            if (count && ++printed >= *count) {
+                finish(ExitOk);
+            }
+        }
     };
     QObject::connect(&EngineTimer(timer, options), &QTimer::timeout, [&] {
         if (stopRequested != 0) {
             finish(ExitOk);
             return;
         }
-        const int before = engine.CommState();
-        engine.Tick();
-        if (before != TransferEngine::StatusEvaluate) {
-            return;
-        }
-        // The tick has just looked at the reply; the buffer holds it until the next request.
-        ++requests;
-        if (RecogniseStatus(engine.RxBuffer())) {
-            const std::string line = InputsLine(live);
-            if (line != last) {
-                std::cout << line << std::endl;  // at once: scripts read it through a pipe
-                last = line;
-                if (count && ++printed >= *count) {
-                    finish(ExitOk);
-                }
-            }
-        } else if (!last && requests >= StatusRequestsWithoutReply) {
+        run.Engine.Tick();
+        if (!last && run.Engine.UnansweredStatusRequests() >= StatusRequestsWithoutReply) {
             ErrorLine(std::cerr) << NoAnswerText << "\n";
             finish(ExitModule);
         }
     });
-    engine.StartStatusPoll();  // a fresh engine is idle
+    run.Engine.StartStatusPoll();  // a fresh engine is idle
     timer.start();
     app.exec();
-    serial.Close();
+    run.Port.Session.Close();
     return status;
 }
 

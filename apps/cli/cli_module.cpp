@@ -15,12 +15,10 @@
 #include <unistd.h>
 #endif
 
-#include "app_settings.h"
 #include "cli.h"
 #include "config_diff.h"
 #include "config_file.h"
 #include "live_state.h"
-#include "qt_serial_line.h"
 #include "transfer_engine.h"
 #include "vsk_var1.h"
 
@@ -28,8 +26,6 @@ namespace voskar::cli {
 
 namespace {
 
-// The port warning, "Chyba otevření  COM" + n + "  ", followed here by the device and the reason.
-constexpr const char* OpenErrorText = "Chyba otevření  ";
 constexpr const char* ProgressLabel = "přenos dat";
 
 struct CommandLine {
@@ -95,28 +91,6 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
         line.file = files[0];
     }
     return line;
-}
-
-// --port COMn (or no --port) goes through the settings file's mapping; anything else is a device.
-struct PortChoice {
-    std::string device;
-    std::optional<int> number;
-};
-
-PortChoice ChoosePort(const GlobalOptions& options)
-{
-    const AppSettings settings(AppSettings::DefaultFilePath());
-    std::optional<int> number;
-    if (!options.port) {
-        number = settings.ReadComPortNumber();
-    } else if (const std::string& port = *options.port; port.size() > 3 && port.size() <= 12 &&
-                                                        port.compare(0, 3, "COM") == 0 &&
-                                                        port.find_first_not_of("0123456789", 3) == std::string::npos) {
-        number = std::stoi(port.substr(3));
-    } else {
-        return {port, std::nullopt};
-    }
-    return {settings.PortDevice(*number).toStdString(), number};
 }
 
 bool StderrIsTerminal()
@@ -220,21 +194,6 @@ private:
 
 }  // namespace
 
-bool OpenPort(const GlobalOptions& options, QtSerialLine& serial)
-{
-    const PortChoice port = ChoosePort(options);
-    if (serial.Open(port.device)) {
-        return true;
-    }
-    if (port.number) {
-        ErrorLine(std::cerr) << OpenErrorText << "COM" << *port.number << "  (" << port.device << ": "
-                             << serial.ErrorString().toStdString() << ")\n";
-    } else {
-        ErrorLine(std::cerr) << OpenErrorText << port.device << "  (" << serial.ErrorString().toStdString() << ")\n";
-    }
-    return false;
-}
-
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
 {
     std::string error;
@@ -249,15 +208,15 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     }
 
     QCoreApplication app(argc, argv);
-    QtSerialLine serial;
-    if (!OpenPort(options, serial)) {
+    CliPort port;
+    if (!port.Open(options)) {
         return ExitModule;
     }
 
     Progress progress(StderrIsTerminal());
     CliListener listener(progress);
     LiveState live;
-    TransferEngine engine(config, serial, live, listener);
+    TransferEngine engine(config, port.Serial, live, listener);
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -284,7 +243,7 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
         run(engine.StartVerifyStored());
     }
-    serial.Close();
+    port.Session.Close();
     if (options.ticks) {
         std::cerr << "ticks: " << engine.TickCount() << "\n";
     }

@@ -16,10 +16,14 @@ void PrintUsage(std::ostream& err)
            "Configuration files (either version is read, the current one is written):\n"
            "  show FILE                 print the route overview, tab-separated\n"
            "  show --peripherals FILE   print the peripheral settings, one Name=value a line\n"
+           "  show FILE --csv           print the defined routes as CSV (RFC 4180, CRLF, UTF-8):\n"
+           "                            the grid's captions, then one line per route\n"
            "  convert IN OUT            load IN and save it as OUT in the current version\n"
            "  diff A B                  compare two configurations: the settings that differ, by\n"
            "                            route and by name, then the bytes (\"AAAA aa bb\");\n"
            "                            \"Soubory jsou shodné\" when they are equal\n"
+           "  sheet FILE OUT.pdf        write the route sheet of FILE as a PDF (A4 landscape): the\n"
+           "                            defined routes and the peripheral settings\n"
            "\n"
            "Module (over the serial line):\n"
            "  identify                  print the module's version and route capacity\n"
@@ -139,6 +143,9 @@ int main(int argc, char** argv)
     }
     if (command == "diff") {
         return RunDiff(rest, std::cout, std::cerr);
+    }
+    if (command == "sheet") {
+        return RunSheet(rest, argc, argv);
     }
     if (command == "identify" || command == "read" || command == "verify" || command == "store") {
         return RunModuleCommand(command, options, rest, argc, argv);

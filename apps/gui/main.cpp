@@ -2,6 +2,7 @@
 // them to the main window and runs the event loop until that window closes.
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -9,6 +10,7 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "message_presenter.h"
+#include "port_session.h"
 #include "qt_serial_line.h"
 #include "transfer_engine.h"
 #include "version.h"
@@ -23,6 +25,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
     QApplication::setApplicationVersion(
         QString::fromUtf8(voskar::ProgramVersion.data(), static_cast<qsizetype>(voskar::ProgramVersion.size())));
+    // The installed desktop entry's icon; the desktop file name lets a Wayland compositor match
+    // the window to that entry.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/" VOSKAR_APP_ID "-48.png"));
+    icon.addFile(QStringLiteral(":/icons/" VOSKAR_APP_ID "-256.png"));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(VOSKAR_APP_ID));
 
     // The tool speaks Czech whatever the desktop's language, so Qt's own dialogs (file dialogs,
     // the details button of a message box) should too. Without the translations they stay English.
@@ -34,11 +43,12 @@ int main(int argc, char** argv)
     voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
     voskar::ConfigData config;
     voskar::QtSerialLine line;
+    voskar::PortSession port(settings, line);
     voskar::LiveState live;
     voskar::EngineEvents events;
     voskar::TransferEngine engine(config, line, live, events);
 
-    voskar::TMainForm1 mainForm({settings, config, line, live, events, engine});
+    voskar::TMainForm1 mainForm({settings, config, port, live, events, engine});
     mainForm.show();
     return QApplication::exec();
 }

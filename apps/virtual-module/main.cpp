@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +23,8 @@
 #include "module.h"
 #include "options.h"
 #include "pty.h"
+#include "reply_timing.h"
+#include "request_log.h"
 #include "version.h"
 
 namespace {
@@ -30,11 +32,6 @@ namespace {
 using namespace voskar;
 using namespace voskar::vm;
 using Clock = std::chrono::steady_clock;
-
-struct PendingReply {
-    Clock::time_point due;
-    Bytes bytes;
-};
 
 void WriteAll(int fd, const Bytes& bytes, bool verbose)
 {
@@ -150,14 +147,59 @@ timespec Timeout(Clock::time_point due)
     return timeout;
 }
 
+// True when one of the ending signals waits. pselect() lets them in only while it waits, and
+// returns without them when a descriptor is ready at once: with an endless standard input that is
+// every time, so they are looked for here too.
+bool EndingSignalPending()
+{
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) {
+        return false;
+    }
+    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
+           sigismember(&pending, SIGHUP) == 1;
+}
+
+// The --log-requests lines, with repeats folded.
+class RequestLog {
+public:
+    RequestLog(bool on, Clock::time_point start) : on_(on), start_(start) {}
+
+    bool On() const { return on_; }
+    void Add(const std::string& line) { Print(folder_.Add(line)); }
+    void Finish() { Print(folder_.Finish()); }
+
+private:
+    void Print(const std::vector<std::string>& lines) const
+    {
+        for (const auto& line : lines) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f ",
+                          std::chrono::duration<double>(Clock::now() - start_).count());
+            std::cerr << "voskar-virtual-module: " << seconds << line << '\n';
+        }
+    }
+
+    bool on_;
+    Clock::time_point start_;
+    RepeatFolder folder_;
+};
+
 void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& options, const sigset_t& waitMask)
 {
     const auto start = Clock::now();
     const int fd = pty.MasterFd();
-    std::deque<PendingReply> replies;
+    // Ordered by when each is due; a late reply may be due after replies to later requests.
+    std::multimap<Clock::time_point, Bytes> replies;
+    ReplyTiming timing(options.timing);
+    RequestLog log(options.logRequests, start);
     std::vector<std::uint8_t> buffer(4096);
     std::size_t recordedSeen = 0;
     Console console;
+    // Standard input is read at most once in ConsolePause: a typist never notices, and an endless
+    // input (a pipe from yes, /dev/zero) cannot keep the module busy.
+    constexpr auto ConsolePause = std::chrono::milliseconds(10);
+    auto nextConsoleRead = start;
 
     std::optional<DemoTrain> demo;
     const auto demoStep = std::chrono::milliseconds(DemoTrain::StepMs);
@@ -166,7 +208,7 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
         demo.emplace();
     }
 
-    for (;;) {
+    while (!EndingSignalPending()) {
         const auto now = Clock::now();
         if (demo && nextDemoStep <= now) {
             demo->Step(module.Settings());
@@ -180,11 +222,16 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
         }
 
         std::optional<Clock::time_point> due;
+        auto wake = [&due](Clock::time_point at) { due = due ? std::min(*due, at) : at; };
         if (!replies.empty()) {
-            due = replies.front().due;
+            wake(replies.begin()->first);
         }
         if (demo) {
-            due = due ? std::min(*due, nextDemoStep) : nextDemoStep;
+            wake(nextDemoStep);
+        }
+        const bool watchConsole = console.Open() && nextConsoleRead <= now;
+        if (console.Open() && !watchConsole) {
+            wake(nextConsoleRead);
         }
         timespec timeout{};
         if (due) {
@@ -193,27 +240,28 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(fd, &readable);
-        if (console.Open()) {
+        if (watchConsole) {
             FD_SET(STDIN_FILENO, &readable);
         }
         const int ready =
             ::pselect(std::max(fd, STDIN_FILENO) + 1, &readable, nullptr, nullptr, due ? &timeout : nullptr, &waitMask);
         if (ready < 0) {
             if (errno == EINTR) {
-                return;  // SIGINT, SIGTERM or SIGHUP
+                break;  // SIGINT, SIGTERM or SIGHUP
             }
             std::cerr << "voskar-virtual-module: pselect: " << std::strerror(errno) << '\n';
-            return;
+            break;
         }
-        if (ready > 0 && console.Open() && FD_ISSET(STDIN_FILENO, &readable)) {
+        if (ready > 0 && watchConsole && FD_ISSET(STDIN_FILENO, &readable)) {
             console.Read(module.Settings(), options.verbose);
+            nextConsoleRead = Clock::now() + ConsolePause;
         }
         if (ready > 0 && FD_ISSET(fd, &readable)) {
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
             if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 // Cannot happen while the device is held open here; stop rather than spin.
                 std::cerr << "voskar-virtual-module: read: " << std::strerror(errno) << '\n';
-                return;
+                break;
             }
             if (n > 0) {
                 const auto received = Clock::now();
@@ -224,6 +272,7 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
                               << " byte(s) outside a request\n";
                 }
                 for (auto& exchange : exchanges) {
+                    const auto replyDue = timing.Due(received, exchange.reply.size());
                     if (options.verbose) {
                         std::cerr << Stamp(start) << "<- " << HexBytes(exchange.request);
                         if (!exchange.reply.empty()) {
@@ -234,24 +283,57 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
                         }
                         std::cerr << '\n';
                     }
+                    if (log.On()) {
+                        std::string line = DescribeExchange(exchange);
+                        if (timing.LastWasLate() && !exchange.reply.empty()) {
+                            line += " (o " + std::to_string(options.timing.lateMs) + " ms později)";
+                        }
+                        log.Add(line);
+                    }
                     if (!exchange.reply.empty()) {
-                        replies.push_back(
-                            {received + std::chrono::milliseconds(options.delayMs), std::move(exchange.reply)});
+                        replies.emplace(replyDue, std::move(exchange.reply));
                     }
                 }
                 const auto& recorded = module.Recorded();
                 for (; recordedSeen < recorded.size(); ++recordedSeen) {
-                    std::cerr << "voskar-virtual-module: " << DescribeCommand(recorded[recordedSeen].bytes) << "  ("
-                              << HexBytes(recorded[recordedSeen].bytes) << ")\n";
+                    if (!log.On()) {
+                        std::cerr << "voskar-virtual-module: " << DescribeCommand(recorded[recordedSeen].bytes) << "  ("
+                                  << HexBytes(recorded[recordedSeen].bytes) << ")\n";
+                    }
                 }
             }
         }
         const auto after = Clock::now();
-        while (!replies.empty() && replies.front().due <= after) {
-            WriteAll(fd, replies.front().bytes, options.verbose);
-            replies.pop_front();
+        while (!replies.empty() && replies.begin()->first <= after) {
+            WriteAll(fd, replies.begin()->second, options.verbose);
+            replies.erase(replies.begin());
         }
     }
+    log.Finish();
+}
+
+// A descriptor 0, 1 or 2 left closed by the caller (`<&-`) would be the next one opened: the
+// pseudo-terminal would become standard input, and the console would take the tool's requests.
+// /dev/null holds each such place instead.
+bool HoldStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held < 0) {
+            return false;
+        }
+        if (held != fd) {
+            const bool moved = ::dup2(held, fd) == fd;
+            ::close(held);
+            if (!moved) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool WriteRecord(const std::string& path, const std::vector<RecordedMessage>& recorded)
@@ -280,6 +362,9 @@ void PrintCounts(const std::vector<RecordedMessage>& recorded)
 
 int main(int argc, char** argv)
 {
+    if (!HoldStandardDescriptors()) {
+        return 1;  // not even /dev/null opens; nowhere to say so
+    }
     std::string error;
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

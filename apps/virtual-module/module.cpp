@@ -9,7 +9,6 @@ namespace voskar::vm {
 
 namespace {
 
-constexpr std::uint8_t Filler = '0';
 constexpr std::uint8_t BadEnd = '#';
 
 char KindOf(const Bytes& request)
@@ -152,15 +151,12 @@ Bytes ModuleEmulator::NormalReply(char kind, const Bytes& request, std::string& 
     const auto& image = memory_.ModuleImage();
     switch (kind) {
     case 'G':
-        if (settings_.suffix) {
-            return {'K', settings_.version, *settings_.suffix, FrameEnd};
-        }
-        return {'K', settings_.version, FrameEnd};
+        return IdentifyReplyBytes({settings_.version, settings_.suffix});
     case 'M':
-        return {settings_.capacity, FrameEnd};
+        return CapacityReplyBytes(settings_.capacity);
     case 'R': {
         const int address = AddressOf(request);
-        return {address <= ImageLastAddress ? image[static_cast<std::size_t>(address)] : std::uint8_t{0}, FrameEnd};
+        return ReadReplyBytes(address <= ImageLastAddress ? image[static_cast<std::size_t>(address)] : std::uint8_t{0});
     }
     case 'W': {
         const int address = AddressOf(request);
@@ -169,18 +165,13 @@ Bytes ModuleEmulator::NormalReply(char kind, const Bytes& request, std::string& 
         } else {
             remark = "beyond memory, not kept";
         }
-        return {'Y', FrameEnd};
+        return WriteAckBytes();
     }
     case 'S':
-        return {settings_.sensors, settings_.buttonsLow, settings_.buttonsHigh, settings_.detectors, FrameEnd};
+        return StatusReplyBytes(
+            {settings_.sensors, settings_.buttonsLow + 256 * settings_.buttonsHigh, settings_.detectors});
     case PartnerKind:
-        return {FrameStart,
-                static_cast<std::uint8_t>((settings_.partnerReqA & 0x0F) | (settings_.partnerReqB & 0x0F) << 4),
-                static_cast<std::uint8_t>(settings_.partnerSpeed & 0x03),
-                Filler,
-                Filler,
-                Filler,
-                FrameEnd};
+        return SimulationReplyBytes({settings_.partnerReqA, settings_.partnerReqB, settings_.partnerSpeed});
     default:
         remark = "unknown request";
         return {};

@@ -1,7 +1,9 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string_view>
 
@@ -59,17 +61,28 @@ std::optional<std::set<char>> ParseKinds(const std::string& text)
     return kinds;
 }
 
+// Every option that takes a value; the parser below handles each of them.
+constexpr std::string_view ValueOptions[] = {
+    "--link",        "--load",     "--save",       "--record",  "--module-version", "--suffix",       "--capacity",
+    "--inputs",      "--partner",  "--mute",       "--wrong",   "--mute-address",   "--silent-after", "--flood-after",
+    "--flood-bytes", "--delay-ms", "--line-speed", "--late-at", "--late-ms",
+};
+
 }  // namespace
 
 std::optional<long> ParseNumber(const std::string& text, long low, long high)
 {
-    if (text.empty()) {
+    // strtol's base 0 would read a leading zero as octal: "010" is ten here, as a user means it.
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
         return std::nullopt;
     }
     errno = 0;
     char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 0);
-    if (errno != 0 || end != text.c_str() + text.size() || value < low || value > high) {
+    const long value = std::strtol(digits.c_str(), &end, hex ? 16 : 10);
+    if (errno != 0 || end != digits.c_str() + digits.size() || value < low || value > high) {
         return std::nullopt;
     }
     return value;
@@ -108,6 +121,12 @@ void PrintHelp(std::ostream& out)
            "Each command is answered on stderr with the new state; a wrong line is reported there\n"
            "and ignored. The end of standard input only ends the commands (it may be /dev/null).\n"
            "\n"
+           "Timing:\n"
+           "  --line-speed BAUD      answer at the pace of a serial line of BAUD bit/s (10 bits a\n"
+           "                         byte): each reply is sent once the request and the reply\n"
+           "                         would have crossed the line, one after another, plus 1 ms\n"
+           "                         the module needs per request (default: at once)\n"
+           "\n"
            "Faults on demand. KINDS are request letters G M R W S, and P for partner frames.\n"
            "A request that gets no reply is ignored as if it were lost on the line.\n"
            "  --mute KINDS           never answer these requests\n"
@@ -119,12 +138,20 @@ void PrintHelp(std::ostream& out)
            "  --flood-after N        answer request N+1 with a flood of junk instead of its reply\n"
            "  --flood-bytes N        size of that flood (default 150)\n"
            "  --delay-ms N           send every reply N milliseconds late\n"
+           "  --late-at N            the reply to request N comes --late-ms later than it would;\n"
+           "                         requests are counted as received, from 1, every kind\n"
+           "                         (manual commands and end messages too); a late reply holds\n"
+           "                         no other reply back (may be given more than once)\n"
+           "  --late-ms M            how late, in milliseconds (needed with --late-at)\n"
            "\n"
            "Manual commands (@N @E @T) and end messages (@C) get no reply; each is logged on\n"
            "stderr in words (\"přestavník 3: odbočka\", \"relé: R1 R16\", \"návěst 15: kód 8\",\n"
            "\"konec simulace\") and counted.\n"
            "  --record FILE          on exit, write them to FILE, one message a line in hexadecimal\n"
            "\n"
+           "  --log-requests         log every request on stderr in words, one line each with its\n"
+           "                         answer and the seconds since start (\"čtení adresy 100 → 0x04\");\n"
+           "                         repeats of the same line are counted, not repeated\n"
            "  -v, --verbose          log every request and reply in hexadecimal on stderr, with the\n"
            "                         seconds since start\n"
            "  -h, --help             this text\n"
@@ -149,6 +176,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
     }
     Options options;
     auto& module = options.module;
+    std::optional<int> lateMs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
@@ -173,8 +201,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
             options.version = true;
             continue;
         }
+        if (arg == "--log-requests") {
+            options.logRequests = true;
+            continue;
+        }
+        if (std::find(std::begin(ValueOptions), std::end(ValueOptions), arg) == std::end(ValueOptions)) {
+            error = arg.rfind('-', 0) == 0 ? "unknown option '" + arg + "'" : "unknown argument '" + arg + "'";
+            return std::nullopt;
+        }
         if (i + 1 >= args.size()) {
-            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument '" + arg + "'";
+            error = arg + " needs a value";
             return std::nullopt;
         }
         const std::string& value = args[++i];
@@ -264,12 +300,32 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
             if (!v) {
                 return bad();
             }
-            options.delayMs = static_cast<int>(*v);
-        } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
+            options.timing.delayMs = static_cast<int>(*v);
+        } else if (arg == "--line-speed") {
+            const auto v = ParseNumber(value, 50, 10000000);
+            if (!v) {
+                return bad();
+            }
+            options.timing.lineSpeed = *v;
+        } else if (arg == "--late-at") {
+            const auto v = ParseNumber(value, 1, 1000000000);
+            if (!v) {
+                return bad();
+            }
+            options.timing.lateAt.insert(*v);
+        } else if (arg == "--late-ms") {
+            const auto v = ParseNumber(value, 0, 60000);
+            if (!v) {
+                return bad();
+            }
+            lateMs = static_cast<int>(*v);
         }
     }
+    if (options.timing.lateAt.empty() != !lateMs) {
+        error = options.timing.lateAt.empty() ? "--late-ms needs --late-at" : "--late-at needs --late-ms";
+        return std::nullopt;
+    }
+    options.timing.lateMs = lateMs.value_or(0);
     return options;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+// The stand-in module's command line.
+
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "module.h"
+#include "reply_timing.h"
 
 namespace voskar::vm {
 
@@ -15,8 +18,9 @@ struct Options {
     std::optional<std::string> loadFile;
     std::optional<std::string> saveFile;
     std::optional<std::string> recordFile;
-    int delayMs = 0;
+    ReplyTimingSettings timing;
     bool verbose = false;
+    bool logRequests = false;  // every request in words on stderr
     bool demo = false;
     bool help = false;
     bool version = false;  // print the program's version
@@ -28,7 +32,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 void PrintHelp(std::ostream& out);
 
-// A number in decimal or with 0x in hexadecimal, within [low, high].
+// A number in decimal (leading zeros allowed: "010" is ten) or with 0x in hexadecimal, within
+// [low, high].
 std::optional<long> ParseNumber(const std::string& text, long low, long high);
 
 }  // namespace voskar::vm

@@ -44,6 +44,8 @@ public:
     std::vector<NoticeId> noticeIds;
     int readCompleted = 0;
     std::vector<std::pair<Flow, bool>> flowsEnded;
+    std::vector<int> statusStates;  // the engine's state at each status event
+    std::function<void()> onStatus;
 
     void VersionTextChanged(const std::string& text) override { versionTexts.push_back(text); }
     void CapacityTextChanged(const std::string& text) override { capacityTexts.push_back(text); }
@@ -58,6 +60,12 @@ public:
     }
     void ReadCompleted() override { ++readCompleted; }
     void FlowEnded(Flow flow, bool succeeded) override { flowsEnded.emplace_back(flow, succeeded); }
+    void StatusReplyTaken() override
+    {
+        statusStates.push_back(engine->CommState());
+        if (onStatus)
+            onStatus();
+    }
 };
 
 // A recognisable, non-repeating pattern for module memory and images.

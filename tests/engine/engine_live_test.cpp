@@ -59,15 +59,22 @@ TEST_P(StatusReplies, AreTakenByLengthAndPositionOnTheThirdTick)
         return reply;
     };
     engine.StartStatusPoll();
-    Ticks(4);
+    Ticks(3);
+    EXPECT_TRUE(listener.statusStates.empty());
+    engine.Tick();
     if (c.accepted) {
         EXPECT_EQ(live.SensorInputs, 0x05);
         EXPECT_EQ(live.ButtonInputs, 0x8001);
         EXPECT_EQ(live.DetectorInputs, 0xFF);
+        // Told once, with the next request already due.
+        EXPECT_EQ(listener.statusStates, std::vector<int>{Engine::StatusSend});
+        EXPECT_EQ(engine.UnansweredStatusRequests(), 0);
     } else {
         EXPECT_EQ(live.SensorInputs, 7);
         EXPECT_EQ(live.ButtonInputs, 7);
         EXPECT_EQ(live.DetectorInputs, 7);
+        EXPECT_TRUE(listener.statusStates.empty());
+        EXPECT_EQ(engine.UnansweredStatusRequests(), 1);
     }
     EXPECT_EQ(engine.CommState(), Engine::StatusSend) << "the poll goes on either way";
     engine.Tick();
@@ -82,6 +89,95 @@ INSTANTIATE_TEST_SUITE_P(Engine, StatusReplies,
                                            StatusCase{"FourBytes", {0x05, 0x01, 0x80, 0xFF}, 0, false},
                                            StatusCase{"WrongEnd", {0x05, 0x01, 0x80, 0xFF, 0x2B}, 0, false}),
                          [](const auto& info) { return info.param.name; });
+
+// A module that answers only now and then: the count of requests without a reply runs up, goes
+// back to 0 at each reply, and starts from 0 with every poll.
+TEST_F(EngineTest, UnansweredStatusRequestsCountUntilAReply)
+{
+    int request = 0;
+    module.script = [&](const Bytes& r) -> std::optional<Reply> {
+        return ++request == 4 ? module.Answer(r) : std::nullopt;
+    };
+    engine.StartStatusPoll();
+    std::vector<int> counts;
+    for (int poll = 0; poll < 5; ++poll) {
+        Ticks(4);
+        counts.push_back(engine.UnansweredStatusRequests());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 0, 1}));
+    EXPECT_EQ(listener.statusStates.size(), 1u);
+
+    engine.StopStatusPoll();
+    ASSERT_TRUE(engine.StartStatusPoll());
+    EXPECT_EQ(engine.UnansweredStatusRequests(), 0);
+}
+
+// What a listener does when told: stopping the poll from inside the event leaves the engine idle
+// and sends nothing more.
+TEST_F(EngineTest, StatusEventMayStopThePoll)
+{
+    listener.onStatus = [&] { engine.StopStatusPoll(); };
+    engine.StartStatusPoll();
+    Ticks(4);
+    EXPECT_EQ(listener.statusStates.size(), 1u);
+    EXPECT_FALSE(engine.Busy());
+    Ticks(8);
+    EXPECT_EQ(module.CountOf(StatusRequest()), 1);
+}
+
+// ---- What runs ---------------------------------------------------------------------------------
+
+struct QueryCase {
+    std::string name;
+    std::function<void(TransferEngine&)> start;
+    int ticks;
+    int state;  // where that leaves the engine
+    bool busy;
+    bool polling;
+    bool simulating;
+    friend void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineQueries : public EngineTest, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(EngineQueries, TellWhatRuns)
+{
+    const auto& c = GetParam();
+    module.partner = true;  // every request gets a 7-byte reply, so no flow ends early
+    c.start(engine);
+    Ticks(c.ticks);
+    ASSERT_EQ(engine.CommState(), c.state);
+    EXPECT_EQ(engine.Busy(), c.busy);
+    EXPECT_EQ(engine.Polling(), c.polling);
+    EXPECT_EQ(engine.Simulating(), c.simulating);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, EngineQueries,
+    ::testing::Values(
+        QueryCase{"Idle", [](TransferEngine&) {}, 0, Engine::Idle, false, false, false},
+        QueryCase{"Identify", [](TransferEngine& e) { e.StartIdentify(); }, 0, Engine::IdentifyWait1, true, false,
+                  false},
+        QueryCase{"Read", [](TransferEngine& e) { e.StartRead(); }, 1, Engine::ReadCapacityWait1, true, false, false},
+        QueryCase{"Store", [](TransferEngine& e) { e.StartStore(StoreScopeValue::Peripherals, 1); }, 1,
+                  Engine::WriteWait1, true, false, false},
+        QueryCase{"PollSending", [](TransferEngine& e) { e.StartStatusPoll(); }, 0, Engine::StatusSend, true, true,
+                  false},
+        QueryCase{"PollWaiting", [](TransferEngine& e) { e.StartStatusPoll(); }, 3, Engine::StatusEvaluate, true, true,
+                  false},
+        QueryCase{"SendOnce", [](TransferEngine& e) { e.RequestSendOnce(); }, 0, Engine::SendOnce, true, false, false},
+        QueryCase{"SimulationSending", [](TransferEngine& e) { e.RequestSimulationFrame(); }, 0, Engine::SimulationSend,
+                  true, false, true},
+        QueryCase{"SimulationWaiting", [](TransferEngine& e) { e.RequestSimulationFrame(); }, 2, Engine::SimulationWait,
+                  true, false, true},
+        QueryCase{"SimulationEnded",
+                  [](TransferEngine& e) {
+                      e.RequestSimulationFrame();
+                      e.Tick();
+                      e.EndSimulation();
+                  },
+                  0, Engine::Idle, false, false, false}),
+    [](const auto& info) { return info.param.name; });
 
 // ---- Send-once: 40 -----------------------------------------------------------------------------
 
@@ -176,6 +272,19 @@ TEST_F(EngineTest, SimulationRunsFrameAfterFrameUntilEnded)
     Ticks(6);
     EXPECT_EQ(module.Written().size(), 3u);
     EXPECT_TRUE(engine.RequestSimulationFrame()) << "from idle as well";
+}
+
+// The end message goes out at once, as it is, and leaves whatever has arrived in the buffer.
+TEST_F(EngineTest, SimulationEndGoesOutAtOnceAndKeepsTheBuffer)
+{
+    module.Arrive({0x00, 0x21});
+    engine.Tick();
+    ASSERT_EQ(engine.RxBuffer(), (Bytes{0x00, 0x21}));
+    engine.SendSimulationEnd();
+    ASSERT_EQ(module.Written().size(), 1u);
+    EXPECT_EQ(module.Written()[0].bytes, AsBytes(SimulationEnd()));
+    EXPECT_EQ(engine.RxBuffer(), (Bytes{0x00, 0x21}));
+    EXPECT_EQ(engine.CommState(), Engine::Idle);
 }
 
 }  // namespace

@@ -148,6 +148,66 @@ INSTANTIATE_TEST_SUITE_P(
         RecogniseCase{"SimulationWrongEnd", {0x00, 0x21, 0xFE, 0x00, 0x00, 0x00, 0x00}, {}, None, false, {}, {}}),
     [](const auto& info) { return info.param.name; });
 
+// ---- Replies as a module sends them --------------------------------------------------------------
+
+struct ReplyBuildCase {
+    std::string name;
+    Bytes built;
+    Bytes expected;
+    friend void PrintTo(const ReplyBuildCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ModuleReplyBytes : public ::testing::TestWithParam<ReplyBuildCase> {};
+
+TEST_P(ModuleReplyBytes, AreTheBytesOfTheReplyTable)
+{
+    EXPECT_EQ(GetParam().built, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, ModuleReplyBytes,
+    ::testing::Values(
+        ReplyBuildCase{"IdentifyShort", IdentifyReplyBytes({0x24, std::nullopt}), {'K', 0x24, '*'}},
+        ReplyBuildCase{"IdentifyLong", IdentifyReplyBytes({0x31, 'a'}), {'K', 0x31, 'a', '*'}},
+        ReplyBuildCase{"Capacity", CapacityReplyBytes(70), {70, '*'}},
+        ReplyBuildCase{"ReadCarryingStar", ReadReplyBytes('*'), {'*', '*'}},
+        ReplyBuildCase{"Ack", WriteAckBytes(), {'Y', '*'}},
+        ReplyBuildCase{"Status", StatusReplyBytes({0x05, 0x8001, 0xFF}), {0x05, 0x01, 0x80, 0xFF, '*'}},
+        // each group is as wide as its byte or bytes
+        ReplyBuildCase{
+            "StatusBeyondItsBytes", StatusReplyBytes({0x105, 0x18001, 0x1FF}), {0x05, 0x01, 0x80, 0xFF, '*'}},
+        ReplyBuildCase{"Simulation", SimulationReplyBytes({1, 2, 2}), {'@', 0x21, 0x02, '0', '0', '0', '*'}},
+        ReplyBuildCase{
+            "SimulationBeyondItsBits", SimulationReplyBytes({0x1F, 0x1E, 7}), {'@', 0xEF, 0x03, '0', '0', '0', '*'}}),
+    [](const auto& info) { return info.param.name; });
+
+// What a module builds, the tool takes apart to the same fields.
+TEST(Protocol, ModuleRepliesAreRecognisedWithTheirFields)
+{
+    for (const IdentifyReply& sent :
+         {IdentifyReply{0x24, std::nullopt}, IdentifyReply{0x24, '*'}, IdentifyReply{'K', 'K'}}) {
+        const auto taken = RecogniseIdentify(IdentifyReplyBytes(sent));
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->version, sent.version);
+        EXPECT_EQ(taken->suffix, sent.suffix);
+    }
+    for (const std::uint8_t data : {std::uint8_t{0x00}, std::uint8_t{'*'}, std::uint8_t{'Y'}, std::uint8_t{0xFF}}) {
+        EXPECT_EQ(RecogniseRead(ReadReplyBytes(data)), data);
+        EXPECT_EQ(RecogniseCapacity(CapacityReplyBytes(data)), data);
+    }
+    EXPECT_TRUE(RecogniseWriteAck(WriteAckBytes()));
+
+    const auto status = RecogniseStatus(StatusReplyBytes({0x2A, 0x2A40, 0x00}));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(std::make_tuple(status->SensorInputs, status->ButtonInputs, status->DetectorInputs),
+              std::make_tuple(0x2A, 0x2A40, 0x00));
+
+    const auto simulation = RecogniseSimulation(SimulationReplyBytes({15, 10, 3}));
+    ASSERT_TRUE(simulation.has_value());
+    EXPECT_EQ(std::make_tuple(simulation->ReqNavA, simulation->ReqNavB, simulation->SpeedA),
+              std::make_tuple(15, 10, 3));
+}
+
 // ---- Version text ------------------------------------------------------------------------------
 
 struct VersionCase {

@@ -38,16 +38,14 @@ std::optional<Reply> ScriptedModule::Answer(const Bytes& r)
         return Reply{partnerReply};
     switch (r[1]) {
     case 'G':
-        if (suffix)
-            return Reply{{'K', version, *suffix, '*'}};
-        return Reply{{'K', version, '*'}};
+        return Reply{IdentifyReplyBytes({version, suffix})};
     case 'M':
-        return Reply{{capacity, '*'}};
+        return Reply{CapacityReplyBytes(capacity)};
     case 'R':
-        return Reply{{memory.at(static_cast<std::size_t>(AddressOf(r))), '*'}};
+        return Reply{ReadReplyBytes(memory.at(static_cast<std::size_t>(AddressOf(r))))};
     case 'W':
         memory.at(static_cast<std::size_t>(AddressOf(r))) = r[4];
-        return Reply{{'Y', '*'}};
+        return Reply{WriteAckBytes()};
     case 'S':
         return Reply{status};
     default:
@@ -95,11 +93,6 @@ std::vector<int> ScriptedModule::WriteAddresses() const
     return addresses;
 }
 
-bool ScriptedModule::Open(const std::string&)
-{
-    open_ = true;
-    return true;
-}
 void ScriptedModule::Close()
 {
     open_ = false;

@@ -58,9 +58,8 @@ public:
     std::vector<int> WriteAddresses() const;  // of the write requests, in order
     std::vector<int> TicksOf(const Message& message) const;
 
-    bool Open(const std::string& device) override;
-    void Close() override;
-    bool IsOpen() const override;
+    void Close();  // the module goes: it answers nothing more
+    bool IsOpen() const;
     int QueuedCount() override;
     void DiscardInput() override;
     Bytes Read(int count) override;

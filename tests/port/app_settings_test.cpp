@@ -150,8 +150,8 @@ private slots:
         const QString path = SettingsFile(QStringLiteral("[Ports]\nCOM3=%1\n").arg(entry).toUtf8());
         const QString device = AppSettings(path).PortDevice(3);
         voskar::QtSerialLine line;
-        QVERIFY(!line.Open(device.toStdString()));
-        QCOMPARE(line.ErrorString(), openError);
+        QVERIFY(!line.Open(device));
+        QCOMPARE(line.OpenError(), openError);
         const voskar::PortEntry inspected = voskar::PortLister().Inspect(device);
         QCOMPARE(inspected.Access, voskar::PortAccess::Missing);
         QCOMPARE(inspected.Reason, state);

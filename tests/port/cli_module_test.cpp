@@ -562,7 +562,7 @@ private slots:
         // This test process stands for another program that has the port.
         voskar::QtSerialLine other;
         if (hold) {
-            QVERIFY(other.Open(module_.Device().toStdString()));
+            QVERIFY(other.Open(module_.Device()));
         }
         const QStringList command = arguments + QStringList{"--tick-ms", IdentifyTickMs, "identify"};
         const CliResult result = exitCode == 3 ? RunCli(command) : RunAnswered(command);

@@ -81,7 +81,7 @@ private slots:
         QFETCH(int, address);
         QFETCH(int, data);
         QtSerialLine line;
-        QVERIFY2(line.Open(module_.Device().toStdString()), qPrintable(line.ErrorString()));
+        QVERIFY2(line.Open(module_.Device()), qPrintable(line.OpenError()));
         const auto byte = static_cast<std::uint8_t>(data);
         QCOMPARE(Exchange(line, ToBytes(voskar::WriteRequest(address, byte)), 2), Text({'Y', '*'}));
         QCOMPARE(Exchange(line, ToBytes(voskar::ReadRequest(address)), 2), Text({byte, '*'}));
@@ -90,7 +90,7 @@ private slots:
     void readTakesOnlyWhatWaits()
     {
         QtSerialLine line;
-        QVERIFY(line.Open(module_.Device().toStdString()));
+        QVERIFY(line.Open(module_.Device()));
         QCOMPARE(line.QueuedCount(), 0);
         line.Write(ToBytes(voskar::IdentifyRequest()));
         QTRY_COMPARE(line.QueuedCount(), 4);
@@ -103,7 +103,7 @@ private slots:
     void discardInputEmptiesTheQueue()
     {
         QtSerialLine line;
-        QVERIFY(line.Open(module_.Device().toStdString()));
+        QVERIFY(line.Open(module_.Device()));
         line.Write(ToBytes(voskar::StatusRequest()));
         QTRY_COMPARE(line.QueuedCount(), 5);
         line.DiscardInput();
@@ -113,26 +113,26 @@ private slots:
 
     void secondOpenOfTheSamePortFails()
     {
-        const std::string device = module_.Device().toStdString();
+        const QString device = module_.Device();
         QtSerialLine first;
         QtSerialLine second;
         QVERIFY(first.Open(device));
         QVERIFY(!second.Open(device));
-        QVERIFY(!second.ErrorString().isEmpty());
+        QVERIFY(!second.OpenError().isEmpty());
         QVERIFY(!second.IsOpen());
         // Through a symbolic link it is still the same device.
-        QVERIFY(!second.Open(link_.toStdString()));
+        QVERIFY(!second.Open(link_));
 
         first.Close();
-        QVERIFY(second.Open(link_.toStdString()));
+        QVERIFY(second.Open(link_));
         QCOMPARE(Exchange(second, ToBytes(voskar::CapacityRequest()), 2), Text({64, '*'}));
     }
 
     void lineWithoutPortDoesNothing()
     {
         QtSerialLine line;
-        QVERIFY(!line.Open(dir_.filePath(QStringLiteral("no-such-tty")).toStdString()));
-        QVERIFY(!line.ErrorString().isEmpty());
+        QVERIFY(!line.Open(dir_.filePath(QStringLiteral("no-such-tty"))));
+        QVERIFY(!line.OpenError().isEmpty());
         QVERIFY(!line.IsOpen());
         QCOMPARE(line.QueuedCount(), 0);
         line.DiscardInput();
@@ -143,7 +143,7 @@ private slots:
     void vanishedDeviceClosesTheLine()
     {
         QtSerialLine line;
-        QVERIFY(line.Open(module_.Device().toStdString()));
+        QVERIFY(line.Open(module_.Device()));
         QCOMPARE(Exchange(line, ToBytes(voskar::CapacityRequest()), 2), Text({64, '*'}));
         module_.Kill();
 
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(Bytes, reply);
         QtSerialLine line;
-        QVERIFY(line.Open(module_.Device().toStdString()));
+        QVERIFY(line.Open(module_.Device()));
         QCOMPARE(Exchange(line, Bytes(request.begin(), request.end()), static_cast<int>(reply.size())), Text(reply));
     }
 
@@ -193,7 +193,7 @@ private slots:
         };
         {
             QtSerialLine line;
-            QVERIFY(line.Open(module_.Device().toStdString()));
+            QVERIFY(line.Open(module_.Device()));
             for (const Bytes& message : sent) {
                 line.Write(message);
             }

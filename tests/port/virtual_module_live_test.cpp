@@ -2,14 +2,12 @@
 // partner frame, the commands on its standard input that change them while it runs, the manual
 // commands it logs in words, and the demo train. The test speaks to the pseudo-terminal itself.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "live_module_process.h"
+#include "pty_line.h"
 
 using voskar::test::LiveModuleProcess;
 
@@ -21,51 +19,7 @@ const QByteArray StatusRequest("@S0000*");
 // A partner frame: no request, no answers, tracks, detectors and sensors all clear.
 const QByteArray PartnerFrame("@\x00\x00\x00\x00\x00*", 7);
 
-// The device from the test's side, raw bytes both ways.
-class Line {
-public:
-    explicit Line(const QString& device) : fd_(::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY)) {}
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
-    ~Line()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    bool IsOpen() const { return fd_ >= 0; }
-
-    // Sends request and collects what comes back until size bytes or the time is up.
-    QByteArray Ask(const QByteArray& request, int size, int ms = 3000)
-    {
-        if (::write(fd_, request.constData(), static_cast<std::size_t>(request.size())) != request.size()) {
-            return {};
-        }
-        QByteArray reply;
-        const QDeadlineTimer deadline(ms);
-        while (reply.size() < size && !deadline.hasExpired()) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
-                break;
-            }
-            char chunk[64];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n > 0) {
-                reply.append(chunk, static_cast<int>(n));
-            }
-        }
-        return reply;
-    }
-
-    bool Send(const QByteArray& message)
-    {
-        return ::write(fd_, message.constData(), static_cast<std::size_t>(message.size())) == message.size();
-    }
-
-private:
-    int fd_;
-};
+using Line = voskar::test::PtyLine;
 
 }  // namespace
 
@@ -73,6 +27,15 @@ class VirtualModuleLiveTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The module writes nothing of its own into these; they are set so that nothing could.
+    void initTestCase()
+    {
+        QVERIFY(home_.isValid());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
+            qputenv(name, home_.path().toLocal8Bit());
+        }
+    }
+
     void cleanup() { module_.Kill(); }
 
     // Each accepted command answers with one line on stderr; the test waits for all of them
@@ -236,6 +199,7 @@ private slots:
     }
 
 private:
+    QTemporaryDir home_;
     LiveModuleProcess module_;
 };
 

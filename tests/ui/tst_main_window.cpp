@@ -361,7 +361,8 @@ void MainWindowTest::menuCaptionsAndShortcuts()
 
     QCOMPARE(MenuStructure(app.Form().menuBar()),
              (QStringList{
-                 "Soubor       |Načíst data|Uložit data|-|Exit",
+                 "Soubor       |Načíst data|Uložit data|Tisk přehledu…|Export přehledu do PDF…|"
+                 "Export přehledu do CSV…|-|Exit",
                  "Konfigurace        |Konfigurace periferií |Definice vlakové cesty|Kopie vlakové cesty|"
                  "Zrušení nadef. cesty|-|Test periferií/monitoring|Simulace VOSKAR č.2",
                  "Přenos       |Nastavení RS232|-|Načíst data z modulu|Verifikovat data s modulem|"
@@ -376,6 +377,9 @@ void MainWindowTest::menuCaptionsAndShortcuts()
     } items[] = {
         {"Nast1", "Načíst data", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"Uloit1", "Uložit data", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"TiskPrehledu1", "Tisk přehledu…", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"ExportPdf1", "Export přehledu do PDF…", {}},
+        {"ExportCsv1", "Export přehledu do CSV…", {}},
         {"Exit1", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"Konfiguracevhybek1", "Konfigurace periferií ", {}},
         {"Definicecesty1", "Definice vlakové cesty", {}},

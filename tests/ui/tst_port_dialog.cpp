@@ -465,7 +465,7 @@ void PortDialogTest::listerFollowsByIdLinks()
 
     // Open here, the module's device is this program's; closed again, it is free.
     QtSerialLine line;
-    QVERIFY(line.Open(link.toStdString()));
+    QVERIFY(line.Open(link));
     PortEntry held = lister.Inspect(link);
     QCOMPARE(held.Access, PortAccess::Busy);
     QVERIFY(held.HeldHere);
@@ -495,7 +495,7 @@ void PortDialogTest::listerNamesTheProgramThatHoldsADevice()
     holder.kill();
     holder.waitForFinished(5000);
     QCOMPARE(lister.Inspect(module.Device()).Access, PortAccess::Free);
-    QVERIFY(line_.Open(module.Device().toStdString()));  // takes the stale lock over, and removes it on close
+    QVERIFY(line_.Open(module.Device()));  // takes the stale lock over, and removes it on close
     line_.Close();
 }
 

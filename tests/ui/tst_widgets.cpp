@@ -1,10 +1,20 @@
-// The number field and the radio group every dialog is built from.
+// The parts every dialog is built from: the number field, the radio group, the label that names
+// its field, and the OK/Cancel row.
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include "dialog_parts.h"
 #include "radio_group.h"
 #include "spin_edit.h"
 
@@ -18,7 +28,31 @@ private slots:
     void spinEditSettlesTypedText();
     void spinEditReportsNothingWhileTheTextIsOutOfRange();
     void radioGroupCanShowNoItem();
+    void labelNamesItsField();
+    void okCancelRowKeepsOkFirstOnEveryDesktop_data();
+    void okCancelRowKeepsOkFirstOnEveryDesktop();
 };
+
+namespace {
+
+// A desktop whose dialogs order their buttons in its own way.
+class DesktopStyle final : public QProxyStyle {
+public:
+    explicit DesktopStyle(int buttonLayout) : buttonLayout_(buttonLayout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonLayout) {
+            return buttonLayout_;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    int buttonLayout_;
+};
+
+}  // namespace
 
 void WidgetsTest::spinEditSettlesTypedText_data()
 {
@@ -85,6 +119,66 @@ void WidgetsTest::radioGroupCanShowNoItem()
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(clicks[0][0].toInt(), 0);
     QCOMPARE(group.findChild<QRadioButton*>(QStringLiteral("RGvyh1Item1")), group.Item(1));
+}
+
+void WidgetsTest::labelNamesItsField()
+{
+    QWidget window;
+    SpinEdit* spin = NewSpinEdit(QStringLiteral("SEdelay"), 0, 5, 1, &window, QStringLiteral("Prodleva"));
+    QLabel* label = LabelFor(spin, QStringLiteral("&Zpoždění sepnutí"), QStringLiteral("LBdelay1"));
+
+    QCOMPARE(label->parentWidget(), &window);
+    QCOMPARE(label->objectName(), QStringLiteral("LBdelay1"));
+    QCOMPARE(label->buddy(), spin);
+    QCOMPARE(spin->accessibleName(), QStringLiteral("Zpoždění sepnutí"));  // without the access key's mark
+    QCOMPARE(spin->objectName(), QStringLiteral("SEdelay"));
+    QCOMPARE(spin->toolTip(), QStringLiteral("Prodleva"));
+    QCOMPARE(spin->minimum(), 0);
+    QCOMPARE(spin->maximum(), 5);
+    QCOMPARE(spin->value(), 1);
+}
+
+void WidgetsTest::okCancelRowKeepsOkFirstOnEveryDesktop_data()
+{
+    QTest::addColumn<int>("desktopLayout");
+    QTest::newRow("Windows") << static_cast<int>(QDialogButtonBox::WinLayout);
+    QTest::newRow("macOS") << static_cast<int>(QDialogButtonBox::MacLayout);
+    QTest::newRow("KDE") << static_cast<int>(QDialogButtonBox::KdeLayout);
+    QTest::newRow("GNOME") << static_cast<int>(QDialogButtonBox::GnomeLayout);
+}
+
+void WidgetsTest::okCancelRowKeepsOkFirstOnEveryDesktop()
+{
+    QFETCH(int, desktopLayout);
+
+    // The desktop's order reaches the dialogs through the application's style.
+    const QString styleBefore = QApplication::style()->name();
+    QApplication::setStyle(new DesktopStyle(desktopLayout));
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(styleBefore); });
+    QDialog dialog;
+    const OkCancelRow row =
+        NewOkCancelRow(&dialog, QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Store"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Data"), &dialog));
+    layout->addWidget(row.Box);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(row.Ok->text(), QStringLiteral("Store"));
+    QCOMPARE(row.Cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("Button1")), row.Ok);
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("Button2")), row.Cancel);
+    QVERIFY2(row.Ok->x() < row.Cancel->x(), "OK stands left of Cancel");
+    QVERIFY(row.Cancel->x() + row.Cancel->width() > row.Box->width() / 2);  // the row stands at the right
+    QVERIFY(row.Ok->isDefault());
+    QVERIFY(!row.Cancel->autoDefault());
+
+    QSignalSpy accepted(row.Box, &QDialogButtonBox::accepted);
+    QSignalSpy rejected(row.Box, &QDialogButtonBox::rejected);
+    row.Ok->click();
+    row.Cancel->click();
+    QCOMPARE(accepted.size(), 1);
+    QCOMPARE(rejected.size(), 1);
 }
 
 QTEST_MAIN(WidgetsTest)

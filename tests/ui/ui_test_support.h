@@ -1,6 +1,6 @@
 #pragma once
 
-// What the window tests share: a serial line that only records, a presenter and a file chooser
+// What the window tests share: a serial line that only records (fake_port.h), a presenter and a file chooser
 // that answer at once, serial devices as a test lists them, a way to answer a modal dialog that a
 // handler is about to open, and a fresh program (settings in a temporary folder, the objects
 // main() creates, the main window).
@@ -24,11 +24,13 @@
 
 #include "app_settings.h"
 #include "engine_events.h"
+#include "fake_port.h"
 #include "file_chooser.h"
 #include "live_state.h"
 #include "message_presenter.h"
 #include "port_list.h"
-#include "serial_line.h"
+#include "port_session.h"
+#include "serial_port.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
@@ -37,45 +39,6 @@ namespace voskar::test {
 
 // A timer interval that never runs out during a test: the test ticks the engine itself, if at all.
 inline constexpr int NoTicks = 24 * 60 * 60 * 1000;
-
-// A line to nowhere: it records opens, closes and writes, and delivers only what a test puts in.
-class FakeLine final : public SerialLine {
-public:
-    bool OpenSucceeds = true;
-    std::string OpenFailure;  // what the system would say when an open fails
-    QStringList Log;          // "open DEVICE", "close"
-    std::vector<Bytes> Written;
-    std::deque<std::uint8_t> Incoming;
-
-    bool Open(const std::string& device) override
-    {
-        Log << QStringLiteral("open %1").arg(QString::fromStdString(device));
-        open_ = OpenSucceeds;
-        return open_;
-    }
-    void Close() override
-    {
-        Log << QStringLiteral("close");
-        open_ = false;
-    }
-    bool IsOpen() const override { return open_; }
-    std::string OpenError() const override { return open_ ? std::string() : OpenFailure; }
-    int QueuedCount() override { return open_ ? static_cast<int>(Incoming.size()) : 0; }
-    void DiscardInput() override { Incoming.clear(); }
-    Bytes Read(int count) override
-    {
-        Bytes bytes;
-        while (count-- > 0 && !Incoming.empty()) {
-            bytes.push_back(Incoming.front());
-            Incoming.pop_front();
-        }
-        return bytes;
-    }
-    void Write(const Bytes& message) override { Written.push_back(message); }
-
-private:
-    bool open_ = false;
-};
 
 struct ShownMessage {
     MessageKind Kind;
@@ -110,8 +73,11 @@ class ScriptedChooser final : public FileChooser {
 public:
     QString OpenAnswer;  // empty: the user cancels
     QString SaveAnswer;
+    QString ExportAnswer;
     int OpenAsked = 0;
     int SaveAsked = 0;
+    int ExportAsked = 0;
+    QString ExportFilter;  // what the last export asked for
     QString ChooseOpenFile(QWidget*) override
     {
         ++OpenAsked;
@@ -121,6 +87,12 @@ public:
     {
         ++SaveAsked;
         return SaveAnswer;
+    }
+    QString ChooseExportFile(QWidget*, const QString&, const QString& filter, const QString&) override
+    {
+        ++ExportAsked;
+        ExportFilter = filter;
+        return ExportAnswer;
     }
 };
 
@@ -188,16 +160,18 @@ public:
 
     // Over the fake line unless given another; realBoxes shows modal message boxes instead of
     // recording them.
-    void Start(int tickIntervalMs = NoTicks, SerialLine* line = nullptr, bool realBoxes = false)
+    void Start(int tickIntervalMs = NoTicks, SerialPort* line = nullptr, bool realBoxes = false)
     {
-        SerialLine& theLine = line != nullptr ? *line : Line;
+        SerialPort& theLine = line != nullptr ? *line : Line;
+        port_ = std::make_unique<PortSession>(settings_, theLine);
         engine_ = std::make_unique<TransferEngine>(Config, theLine, Live, Events);
         MainFormOptions options;
         options.Presenter = realBoxes ? nullptr : &Presenter;
         options.Chooser = &Chooser;
         options.Lister = Lister != nullptr ? Lister : &Ports;
         options.TickIntervalMs = tickIntervalMs;
-        form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, theLine, Live, Events, *engine_}, options);
+        options.Printers = [this] { return Printers; };
+        form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, *port_, Live, Events, *engine_}, options);
     }
 
     const QString& SettingsPath() const { return settingsPath_; }
@@ -226,11 +200,13 @@ public:
     ScriptedChooser Chooser;
     FakePortLister Ports;
     PortLister* Lister = nullptr;  // none: Ports
+    QStringList Printers;          // the printers installed: none unless a test adds some
 
 private:
     QTemporaryDir dir_;
     QString settingsPath_;
     AppSettings settings_;
+    std::unique_ptr<PortSession> port_;
     std::unique_ptr<TransferEngine> engine_;
     std::unique_ptr<TMainForm1> form_;
 };

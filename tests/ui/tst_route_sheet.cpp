@@ -1,0 +1,246 @@
+// The route sheet from the window: the exports to CSV and PDF through the file choice, their
+// failures, and the print preview on a machine without a printer.
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "config_file.h"
+#include "edit_status.h"
+#include "route_csv.h"
+#include "route_sheet.h"
+#include "route_sheet_commands.h"
+#include "sample_routes.h"
+#include "ui_test_support.h"
+
+using namespace voskar;
+using namespace voskar::test;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString PdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        qWarning("pdftotext (poppler-utils, scripts/install-deps.sh) did not run");
+        return {};
+    }
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+void DefineRoutes(ConfigData& config, int count)
+{
+    for (int n = 1; n <= count; ++n) {
+        TRouteDef route = FullRoute();
+        route.ButtonFrom = 1 + n % 14;
+        config.ReplaceRoute(n, route);
+    }
+}
+
+}  // namespace
+
+class RouteSheetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void csvExportAddsTheSuffixWhenMissing_data();
+    void csvExportAddsTheSuffixWhenMissing();
+    void pdfExportNamesTheLoadedFile();
+    void exportThatCannotBeWrittenIsReported_data();
+    void exportThatCannotBeWrittenIsReported();
+    void cancelledExportWritesNothing();
+    void previewShowsTheSheetAndPrintingSaysThereIsNoPrinter();
+    void originFollowsTheStatusLine();
+};
+
+void RouteSheetTest::csvExportAddsTheSuffixWhenMissing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "cesty"
+                               << "cesty.csv";
+    QTest::newRow("suffix given") << "cesty.csv"
+                                  << "cesty.csv";
+    QTest::newRow("upper case") << "CESTY.CSV"
+                                << "CESTY.CSV";
+    QTest::newRow("another suffix") << "cesty.txt"
+                                    << "cesty.txt.csv";
+}
+
+void RouteSheetTest::csvExportAddsTheSuffixWhenMissing()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    TestApp app;
+    app.Start();
+    app.Config.ReplaceRoute(3, FullRoute());
+    app.Config.ReplaceRoute(17, FullRoute());
+    app.Chooser.ExportAnswer = app.Dir().filePath(answer);
+
+    app.Menu<QAction>("ExportCsv1")->trigger();
+
+    QCOMPARE(app.Chooser.ExportAsked, 1);
+    QCOMPARE(app.Chooser.ExportFilter, QStringLiteral("CSV (*.csv)"));
+    QVERIFY(app.Presenter.Shown.empty());
+    const std::string csv = RouteTableCsv(app.Config.Routes());
+    QCOMPARE(ReadAll(app.Dir().filePath(written)), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+    QCOMPARE(QDir(app.Dir().path()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}).size(), 1);
+}
+
+void RouteSheetTest::pdfExportNamesTheLoadedFile()
+{
+    TestApp app;
+    app.Start();
+    ConfigData source;
+    DefineRoutes(source, 2);
+    const QString file = app.Dir().filePath(QStringLiteral("stanice-vychod.txt"));
+    QVERIFY(SaveConfigFile(file.toStdString(), "", source).ok);
+    app.Chooser.OpenAnswer = file;
+    app.Menu<QAction>("Nast1")->trigger();
+    app.Chooser.ExportAnswer = app.Dir().filePath(QStringLiteral("prehled"));
+
+    app.Menu<QAction>("ExportPdf1")->trigger();
+
+    QCOMPARE(app.Chooser.ExportFilter, QStringLiteral("PDF (*.pdf)"));
+    QVERIFY(app.Presenter.Shown.empty());
+    const QString pdf = app.Dir().filePath(QStringLiteral("prehled.pdf"));
+    QVERIFY(ReadAll(pdf).startsWith("%PDF-"));
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Konfigurace: stanice-vychod.txt")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("strana 1/1")));
+}
+
+void RouteSheetTest::exportThatCannotBeWrittenIsReported_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("PDF into a folder") << "ExportPdf1"
+                                       << "slozka.pdf";
+    QTest::newRow("CSV into a folder") << "ExportCsv1"
+                                       << "slozka.csv";
+    QTest::newRow("PDF, no such folder") << "ExportPdf1"
+                                         << "chybi/prehled.pdf";
+    QTest::newRow("CSV below a file") << "ExportCsv1"
+                                      << "soubor.txt/cesty.csv";
+}
+
+void RouteSheetTest::exportThatCannotBeWrittenIsReported()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    TestApp app;
+    app.Start();
+    QVERIFY(QDir(app.Dir().path()).mkdir(QStringLiteral("slozka.pdf")));
+    QVERIFY(QDir(app.Dir().path()).mkdir(QStringLiteral("slozka.csv")));
+    QFile plain(app.Dir().filePath(QStringLiteral("soubor.txt")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString path = app.Dir().filePath(answer);
+    app.Chooser.ExportAnswer = path;
+
+    app.Menu<QAction>(action.toLatin1().constData())->trigger();
+
+    QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
+    QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Chyba zápisu souboru: ") + QDir::toNativeSeparators(path));
+    QVERIFY(QDir(app.Dir().filePath(QStringLiteral("slozka.pdf"))).isEmpty());
+    QCOMPARE(QFileInfo(plain).size(), 0);
+}
+
+void RouteSheetTest::cancelledExportWritesNothing()
+{
+    TestApp app;
+    app.Start();
+    for (const char* action : {"ExportPdf1", "ExportCsv1"}) {
+        app.Menu<QAction>(action)->trigger();
+    }
+    QCOMPARE(app.Chooser.ExportAsked, 2);
+    QVERIFY(app.Presenter.Shown.empty());
+    QCOMPARE(QDir(app.Dir().path()).entryList(QDir::Files), QStringList());
+}
+
+void RouteSheetTest::previewShowsTheSheetAndPrintingSaysThereIsNoPrinter()
+{
+    TestApp app;
+    app.Start();
+    DefineRoutes(app.Config, RouteCount);
+    const QString pdf = app.Dir().filePath(QStringLiteral("stejny.pdf"));
+    app.Chooser.ExportAnswer = pdf;
+    app.Menu<QAction>("ExportPdf1")->trigger();
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("strana 3/3")));
+
+    int previewPages = -1;
+    bool stayedOpen = false;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* preview = qobject_cast<RouteSheetPreview*>(modal);
+        if (preview == nullptr) {
+            modal->close();
+            return;
+        }
+        preview->Preview().updatePreview();
+        previewPages = preview->PageCount();
+        preview->findChild<QAction*>(QStringLiteral("BtTisk1"))->trigger();
+        stayedOpen = preview->isVisible();
+        preview->reject();
+    });
+    app.Menu<QAction>("TiskPrehledu1")->trigger();
+
+    QCOMPARE(previewPages, 3);
+    QVERIFY(stayedOpen);
+    QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
+    QCOMPARE(app.Presenter.Shown[0].Text, QString::fromUtf8(NoPrinterText));
+}
+
+void RouteSheetTest::originFollowsTheStatusLine()
+{
+    EditStatus status;
+    SheetOrigin origin = SheetOriginOf(status, QStringLiteral("??"));
+    QVERIFY(!origin.FromModule);
+    QCOMPARE(origin.FileName, std::string());
+
+    status.FileLoaded("a.txt");
+    status.Edited();
+    origin = SheetOriginOf(status, QStringLiteral("??"));
+    QVERIFY(!origin.FromModule);
+    QCOMPARE(origin.FileName, std::string("a.txt"));
+
+    status.ReadFromModule();
+    origin = SheetOriginOf(status, QStringLiteral(" V2.41 "));
+    QVERIFY(origin.FromModule);
+    QCOMPARE(origin.FileName, std::string());
+    QCOMPARE(origin.ModuleVersion, std::string("V2.41"));
+}
+
+// The user's own folders stay untouched: everything the program might write goes to a folder of
+// this run.
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name, QFile::encodeName(folder));
+    }
+    QApplication app(argc, argv);
+    RouteSheetTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_route_sheet.moc"

@@ -229,5 +229,5 @@ void FileCommandsTest::saveErrorIsReportedAndKeepsTheOldFile()
     QCOMPARE(ReadAll(path), QByteArray("K2.4\r\n*\r\n0000:01\r\n"));
 }
 
-QTEST_MAIN(FileCommandsTest)
+VOSKAR_QTEST_MAIN(FileCommandsTest)
 #include "tst_file_commands.moc"

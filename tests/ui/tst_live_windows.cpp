@@ -665,5 +665,5 @@ void LiveWindowsTest::developerControls()
     manual.hide();
 }
 
-QTEST_MAIN(LiveWindowsTest)
+VOSKAR_QTEST_MAIN(LiveWindowsTest)
 #include "tst_live_windows.moc"

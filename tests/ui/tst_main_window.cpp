@@ -693,5 +693,5 @@ void MainWindowTest::dialogCaptions()
     QCOMPARE(app.Control<QLabel>("LBverze1")->font().pixelSize(), 16);
 }
 
-QTEST_MAIN(MainWindowTest)
+VOSKAR_QTEST_MAIN(MainWindowTest)
 #include "tst_main_window.moc"

@@ -116,5 +116,5 @@ void MessageBoxesTest::ticksGoOnWhileAnEngineNoticeIsOpen()
     QVERIFY(app.Control<QWidget>("PBar1")->isHidden());
 }
 
-QTEST_MAIN(MessageBoxesTest)
+VOSKAR_QTEST_MAIN(MessageBoxesTest)
 #include "tst_message_boxes.moc"

@@ -410,5 +410,5 @@ void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()
     second.waitForFinished(5000);
 }
 
-QTEST_MAIN(ModuleFlowsTest)
+VOSKAR_QTEST_MAIN(ModuleFlowsTest)
 #include "tst_module_flows.moc"

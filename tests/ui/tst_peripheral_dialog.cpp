@@ -602,5 +602,5 @@ void PeripheralDialogTest::fixedFrameWithEveryTabCaptionInFull()
     }
 }
 
-QTEST_MAIN(PeripheralDialogTest)
+VOSKAR_QTEST_MAIN(PeripheralDialogTest)
 #include "tst_peripheral_dialog.moc"

@@ -542,5 +542,5 @@ void PortDialogTest::virtualModulePickedInTheDialogAnswers()
     app.Form().close();
 }
 
-QTEST_MAIN(PortDialogTest)
+VOSKAR_QTEST_MAIN(PortDialogTest)
 #include "tst_port_dialog.moc"

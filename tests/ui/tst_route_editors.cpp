@@ -1238,5 +1238,5 @@ void RouteEditorsTest::statusLineFollowsEditsSavesLoadsAndReads()
     QCOMPARE(StatusText(app), QStringLiteral("načteno z modulu — neuloženo"));
 }
 
-QTEST_MAIN(RouteEditorsTest)
+VOSKAR_QTEST_MAIN(RouteEditorsTest)
 #include "tst_route_editors.moc"

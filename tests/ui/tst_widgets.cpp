@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -17,6 +18,7 @@
 #include "dialog_parts.h"
 #include "radio_group.h"
 #include "spin_edit.h"
+#include "throwaway_home.h"
 
 using namespace voskar;
 
@@ -28,6 +30,7 @@ private slots:
     void spinEditSettlesTypedText();
     void spinEditReportsNothingWhileTheTextIsOutOfRange();
     void radioGroupCanShowNoItem();
+    void testsRunInThrowawayFolders();
     void labelNamesItsField();
     void okCancelRowKeepsOkFirstOnEveryDesktop_data();
     void okCancelRowKeepsOkFirstOnEveryDesktop();
@@ -121,6 +124,15 @@ void WidgetsTest::radioGroupCanShowNoItem()
     QCOMPARE(group.findChild<QRadioButton*>(QStringLiteral("RGvyh1Item1")), group.Item(1));
 }
 
+void WidgetsTest::testsRunInThrowawayFolders()
+{
+    // Every window test program starts so: nothing it writes can reach the user's own folders.
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
+        const QString folder = qEnvironmentVariable(variable);
+        QVERIFY2(folder.startsWith(QDir::tempPath() + QLatin1Char('/')) && QDir(folder).exists(), variable);
+    }
+}
+
 void WidgetsTest::labelNamesItsField()
 {
     QWidget window;
@@ -181,5 +193,5 @@ void WidgetsTest::okCancelRowKeepsOkFirstOnEveryDesktop()
     QCOMPARE(rejected.size(), 1);
 }
 
-QTEST_MAIN(WidgetsTest)
+VOSKAR_QTEST_MAIN(WidgetsTest)
 #include "tst_widgets.moc"

@@ -31,6 +31,7 @@
 #include "port_list.h"
 #include "port_session.h"
 #include "serial_port.h"
+#include "throwaway_home.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"

@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     qint64 paintedTotal = 0;
     QElapsedTimer clock;
     for (int round = 0; round < RefreshRounds; ++round) {
-        config.Routes = round % 2 == 0 ? full : empty;
+        config.SetRoutes(round % 2 == 0 ? full : empty);
         clock.start();
         mainForm.RefreshRouteTable();
         const qint64 refresh = clock.nsecsElapsed();

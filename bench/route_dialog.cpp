@@ -154,8 +154,7 @@ int main(int argc, char** argv)
     voskar::TMainForm1& mainForm = program.Form();
     voskar::ConfigData& config = program.Config;
 
-    config.Routes = DefinedRoutes();
-    config.PackRoutes();
+    config.SetRoutes(DefinedRoutes());
     mainForm.RefreshRouteTable();
     mainForm.show();
     auto* table = mainForm.findChild<QTableView*>(QStringLiteral("Table1"));

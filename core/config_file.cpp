@@ -127,7 +127,7 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
 
     // Into a copy, so that a file that breaks off half-way leaves the configuration as it was;
     // addresses the file leaves out keep what the image holds now.
-    ImageBytes image = config.ModuleImage;
+    ImageBytes image = config.ModuleImage();
     bool anyLine = false;
     while (scanner.Next(line) && !line.Is(HeaderEnd)) {
         anyLine = true;
@@ -144,12 +144,10 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
         return Refusal(LoadStatus::NoData, {});
     }
 
-    config.ModuleImage = image;
     if (outcome.version == FileVersion::Legacy) {
-        config.UnpackLegacyRoutes();
-        config.PackRoutes();
+        config.SetLegacyImage(image);
     } else {
-        config.UnpackRoutes();
+        config.SetImage(image);
     }
     return outcome;
 }
@@ -157,7 +155,7 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
 SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string& displayName, const ConfigData& config)
 {
     // The whole text is ready before anything on disk is touched.
-    const std::string text = FormatConfigText(config.ModuleImage);
+    const std::string text = FormatConfigText(config.ModuleImage());
     if (!SaveTextSafely(path, text)) {
         return {false, std::string(WriteErrorText) + displayName};
     }

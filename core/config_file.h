@@ -57,7 +57,7 @@ struct SaveOutcome {
     std::string message;  // when ok is false: "Chyba zápisu souboru dat: " + file name (UTF-8)
 };
 
-// Saves config.ModuleImage in the current version. The new file is written beside the target under
+// Saves config.ModuleImage() in the current version. The new file is written beside the target under
 // a name nobody else can have prepared and renamed over it only when complete, so a failed save
 // never destroys the previous file; it keeps the old file's permissions. A link is followed to
 // the file it names, which is created if missing; a loop of links fails. A character device or a

@@ -58,12 +58,12 @@ RouteSheetContent BuildRouteSheetContent(const ConfigData& config, const SheetOr
                          ProgramLabel + std::string(ProgramVersion)};
     sheet.RoutesHeading = RoutesHeading;
     sheet.Captions = OverviewHeaderTexts();
-    for (const int n : DefinedRouteNumbers(config.Routes)) {
-        sheet.Rows.push_back(OverviewRowTexts(n, config.Routes[static_cast<std::size_t>(n - 1)]));
+    for (const int n : DefinedRouteNumbers(config.Routes())) {
+        sheet.Rows.push_back(OverviewRowTexts(n, config.Routes()[static_cast<std::size_t>(n - 1)]));
     }
     sheet.NoRoutesText = NoRoutesText;
     sheet.PeripheralsHeading = PeripheralsHeading;
-    sheet.Peripherals = PeripheralGroups(config.ModuleImage);
+    sheet.Peripherals = PeripheralGroups(config.ModuleImage());
     return sheet;
 }
 

@@ -31,23 +31,39 @@ constexpr int RouteSlotAddress(int routeNumber)
     return RouteRegionStart + RouteSlotSize * (routeNumber - 1);
 }
 
+// Routes is always the unpacked form of the image's route slots: only the operations below change
+// either, and each keeps the other in step.
 struct ConfigData {
-    ImageBytes ModuleImage{};
-    RouteTable Routes{};  // every entry EmptyRoute, which is what the all-zero image unpacks to
     TRouteDef EditRoute{};
     int MaxRoutes = DefaultMaxRoutes;
 
-    void PackRoutes();          // Routes -> ModuleImage[48..815]
-    void UnpackRoutes();        // ModuleImage[48..815] -> Routes
-    void UnpackLegacyRoutes();  // ModuleImage[48..751] as 11-byte slots -> Routes
+    const ImageBytes& ModuleImage() const { return image_; }
+    const RouteTable& Routes() const { return routes_; }  // route n is entry n - 1
 
-    // The editors' operations on one route, numbered 1..64. Each packs the routes at once, so
-    // that the image always holds what Routes says; a number outside 1..64 changes nothing.
+    // The whole image at once (a read from the module, a loaded file, a reset); the routes are
+    // rebuilt from it.
+    void SetImage(const ImageBytes& image);
+    // An image from an old file, its routes in 11-byte slots at 48..751: they are converted to
+    // the current layout at once.
+    void SetLegacyImage(const ImageBytes& image);
+    // One byte at any address of the image; a byte of a route slot rebuilds the routes.
+    void SetImageByte(int address, std::uint8_t value);
+    // Addresses 0..47 of source become the peripheral block; no route changes.
+    void SetPeripheralBytes(const ImageBytes& source);
+    // All 64 routes at once, packed into the image.
+    void SetRoutes(const RouteTable& routes);
+
+    // The editors' operations on one route, numbered 1..64. Each packs the routes at once; a
+    // number outside 1..64 changes nothing.
     void ReplaceRoute(int routeNumber, const TRouteDef& route);
     void CopyRoute(int sourceNumber, int targetNumber);  // every field of the source
     void ClearRoute(int routeNumber);                    // back to EmptyRoute
 
     static constexpr bool IsRouteNumber(int routeNumber) { return routeNumber >= 1 && routeNumber <= RouteCount; }
+
+private:
+    ImageBytes image_{};
+    RouteTable routes_{};  // every entry EmptyRoute, which is what the all-zero image unpacks to
 };
 
 }  // namespace voskar

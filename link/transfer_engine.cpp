@@ -263,7 +263,7 @@ bool TransferEngine::BeginReadLoop(bool verify)
     if (Busy())
         return false;
     if (verify)
-        CompareWith(config_.ModuleImage);
+        CompareWith(config_.ModuleImage());
     BeginLoop(verify ? Flow::Verify : Flow::Read, 0, RouteSlotSize * config_.MaxRoutes + RouteRegionStart, ReadStart);
     return true;
 }
@@ -371,8 +371,9 @@ void TransferEngine::CompleteLoop()
     }
     commState_ = Idle;
     // Only now does the image change: addresses beyond the module's capacity keep their bytes.
-    std::copy_n(readBytes_.begin(), transferEnd_ + 1, config_.ModuleImage.begin());
-    config_.UnpackRoutes();
+    ImageBytes image = config_.ModuleImage();
+    std::copy_n(readBytes_.begin(), transferEnd_ + 1, image.begin());
+    config_.SetImage(image);
     listener_.ProgressShown(false);
     listener_.ReadCompleted();
     listener_.FlowEnded(Flow::Read, true);
@@ -446,7 +447,7 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
         return StoreStart::NoScope;  // no range is defined without a choice
     }
 
-    storeBytes_ = config_.ModuleImage;
+    storeBytes_ = config_.ModuleImage();
     storedRange_.reset();
     BeginLoop(Flow::Store, first, last, WriteSend);
     return StoreStart::Started;

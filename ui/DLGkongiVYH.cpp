@@ -275,7 +275,7 @@ void TFormKonfVYH2::showEvent(QShowEvent* event)
 // last chose.
 void TFormKonfVYH2::FormShow()
 {
-    const PeripheralSettings& s = form_.Load(config_.ModuleImage);
+    const PeripheralSettings& s = form_.Load(config_.ModuleImage());
     SEdit1Change(SEdit1->value());
 
     SEdelayVYH->setValue(s.SwitchDelay);
@@ -392,7 +392,9 @@ PeripheralSettings TFormKonfVYH2::ControlValues() const
 // user, and stays open for the changes to be made again.
 void TFormKonfVYH2::BtOK1Click()
 {
-    if (form_.Write(ControlValues(), config_.ModuleImage)) {
+    ImageBytes image = config_.ModuleImage();
+    if (form_.Write(ControlValues(), image)) {
+        config_.SetPeripheralBytes(image);
         accept();
         return;
     }

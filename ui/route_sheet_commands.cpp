@@ -192,7 +192,7 @@ void RouteSheetCommands::ExportCsv(QWidget* parent)
 {
     const QString path = AskFile(parent, "Export přehledu do CSV", CsvFileFilter, QStringLiteral("csv"));
     if (!path.isEmpty()) {
-        const std::string csv = RouteTableCsv(config_.Routes);
+        const std::string csv = RouteTableCsv(config_.Routes());
         Save(parent, path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
     }
 }

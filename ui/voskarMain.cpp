@@ -216,8 +216,7 @@ void TMainForm1::FormCreate()
     developerMode_ = settings_.ReadDeveloperMode();
     verifyAfterStore_ = settings_.ReadVerifyAfterStore();
     config_.MaxRoutes = DefaultMaxRoutes;
-    config_.ModuleImage.fill(0);
-    config_.UnpackRoutes();
+    config_.SetImage(ImageBytes{});
     RefreshRouteTable();
     SelectRoute(1);
     if (!port_.OpenNumber(settings_.ReadComPortNumber())) {
@@ -321,7 +320,7 @@ void TMainForm1::SelectRoute(int routeNumber)
 
 void TMainForm1::RefreshRouteTable()
 {
-    Table1->Refresh(config_.Routes);
+    Table1->Refresh(config_.Routes());
 }
 
 // --- Soubor -------------------------------------------------------------------------------------
@@ -399,8 +398,8 @@ void TMainForm1::Konfiguracevhybek1Click()
 void TMainForm1::Table1DblClick()
 {
     const int route = SelectedRoute();
-    config_.EditRoute = config_.Routes[static_cast<std::size_t>(route - 1)];
-    const PeripheralSettings peripherals = DecodePeripheralBlock(config_.ModuleImage);
+    config_.EditRoute = config_.Routes()[static_cast<std::size_t>(route - 1)];
+    const PeripheralSettings peripherals = DecodePeripheralBlock(config_.ModuleImage());
     cestaForm1_->SetRoute(route, config_.EditRoute, peripherals.Relay15Role, peripherals.Relay16Role);
     if (cestaForm1_->exec() != QDialog::Accepted) {
         return;
@@ -567,7 +566,7 @@ QString TMainForm1::VerifyDifferencesText() const
     const std::vector<ByteDifference>& differences = engine_.VerifyDifferences();
     return differences.empty()
                ? QString()
-               : QString::fromStdString(DifferenceReport(config_.ModuleImage, differences, "modul", "program"))
+               : QString::fromStdString(DifferenceReport(config_.ModuleImage(), differences, "modul", "program"))
                      .trimmed();
 }
 

@@ -68,13 +68,13 @@ void PrintOverview(const ConfigData& config, std::ostream& out)
     };
     printRow(OverviewHeaderTexts());
     for (int r = 1; r <= RouteCount; ++r) {
-        printRow(OverviewRowTexts(r, config.Routes[static_cast<std::size_t>(r - 1)]));
+        printRow(OverviewRowTexts(r, config.Routes()[static_cast<std::size_t>(r - 1)]));
     }
 }
 
 void PrintPeripherals(const ConfigData& config, std::ostream& out)
 {
-    for (const NamedValue& setting : NamedPeripheralValues(config.ModuleImage)) {
+    for (const NamedValue& setting : NamedPeripheralValues(config.ModuleImage())) {
         out << setting.Name << '=' << setting.Value << '\n';
     }
 }
@@ -108,7 +108,7 @@ int RunShow(const Args& args, std::ostream& out, std::ostream& err)
         return ExitFile;
     }
     if (csv) {
-        out << RouteTableCsv(config.Routes);
+        out << RouteTableCsv(config.Routes());
     } else if (peripherals) {
         PrintPeripherals(config, out);
     } else {
@@ -157,13 +157,13 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err)
         return ExitFile;
     }
     // Only the configuration travels through a file; the image beyond it is zero on both sides.
-    const std::vector<ByteDifference> bytes = ConfigByteDifferences(a.ModuleImage, b.ModuleImage);
+    const std::vector<ByteDifference> bytes = ConfigByteDifferences(a.ModuleImage(), b.ModuleImage());
     if (bytes.empty()) {
         out << FilesEqualText << '\n';
         out.flush();
         return ExitOk;
     }
-    out << DifferenceReport(a.ModuleImage, bytes, args[0], args[1]);
+    out << DifferenceReport(a.ModuleImage(), bytes, args[0], args[1]);
     out.flush();
     return ExitDifferent;
 }

@@ -276,7 +276,7 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         }
         if (!engine.VerifyMatch()) {
             // The addresses a verify did not reach are taken as equal.
-            std::cout << DifferenceReport(config.ModuleImage, engine.VerifyDifferences(), "modul", "soubor");
+            std::cout << DifferenceReport(config.ModuleImage(), engine.VerifyDifferences(), "modul", "soubor");
             return ExitDifferent;
         }
         return ExitOk;

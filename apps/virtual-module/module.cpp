@@ -148,7 +148,7 @@ Exchange ModuleEmulator::Answer(const Bytes& request)
 
 Bytes ModuleEmulator::NormalReply(char kind, const Bytes& request, std::string& remark)
 {
-    auto& image = memory_.ModuleImage;
+    const auto& image = memory_.ModuleImage();
     switch (kind) {
     case 'G':
         return IdentifyReplyBytes({settings_.version, settings_.suffix});
@@ -161,7 +161,7 @@ Bytes ModuleEmulator::NormalReply(char kind, const Bytes& request, std::string& 
     case 'W': {
         const int address = AddressOf(request);
         if (address <= ImageLastAddress) {
-            image[static_cast<std::size_t>(address)] = request[4];
+            memory_.SetImageByte(address, request[4]);
         } else {
             remark = "beyond memory, not kept";
         }

@@ -142,16 +142,16 @@ TEST_F(Cli, TheSamplesHoldRoutesAndPeripherals)
         ConfigData config;
         ASSERT_EQ(LoadConfigFile(Examples / name, name, config).status, LoadStatus::Loaded) << name;
         int active = 0;
-        for (const TRouteDef& route : config.Routes) {
+        for (const TRouteDef& route : config.Routes()) {
             active += route.ButtonFrom != 0 && route.ButtonTo != 0 ? 1 : 0;
         }
         EXPECT_GE(active, 3) << name;
-        EXPECT_NE(config.ModuleImage[3], 0) << name;
+        EXPECT_NE(config.ModuleImage()[3], 0) << name;
     }
     // the sample is exactly what the writer makes of it
     ConfigData config;
     ASSERT_EQ(LoadConfigFile(Examples / "stanice-zapad.txt", "", config).status, LoadStatus::Loaded);
-    EXPECT_EQ(FormatConfigText(config.ModuleImage), ReadAll(Examples / "stanice-zapad.txt"));
+    EXPECT_EQ(FormatConfigText(config.ModuleImage()), ReadAll(Examples / "stanice-zapad.txt"));
 }
 
 struct UsageCase {
@@ -294,9 +294,9 @@ TEST_F(Cli, DiffOfTheSamplesNamesTheSettingsAndListsTheBytes)
     ASSERT_EQ(LoadConfigFile(dir_ / "b.txt", "", b).status, LoadStatus::Loaded);
     std::string raw = "Adresa a.txt b.txt\n";
     for (std::size_t address = 0; address < ConfigSize; ++address) {
-        if (a.ModuleImage[address] != b.ModuleImage[address]) {
-            raw += FormatHex(static_cast<std::uint32_t>(address), 4) + ' ' + FormatHex(a.ModuleImage[address], 2) +
-                   ' ' + FormatHex(b.ModuleImage[address], 2) + '\n';
+        if (a.ModuleImage()[address] != b.ModuleImage()[address]) {
+            raw += FormatHex(static_cast<std::uint32_t>(address), 4) + ' ' + FormatHex(a.ModuleImage()[address], 2) +
+                   ' ' + FormatHex(b.ModuleImage()[address], 2) + '\n';
         }
     }
     EXPECT_EQ(r.out.substr(bytes), raw);

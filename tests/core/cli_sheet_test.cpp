@@ -115,9 +115,9 @@ void ExpectRouteRows(const std::string& pdfText, const ConfigData& config)
     for (const std::string& line : Lines(pdfText)) {
         squeezed.push_back(WithoutBlanks(line));
     }
-    for (const int n : DefinedRouteNumbers(config.Routes)) {
+    for (const int n : DefinedRouteNumbers(config.Routes())) {
         std::string row;
-        for (const std::string& cell : OverviewRowTexts(n, config.Routes[static_cast<std::size_t>(n - 1)])) {
+        for (const std::string& cell : OverviewRowTexts(n, config.Routes()[static_cast<std::size_t>(n - 1)])) {
             row += cell;
         }
         EXPECT_NE(std::find(squeezed.begin(), squeezed.end(), WithoutBlanks(row)), squeezed.end())
@@ -192,14 +192,14 @@ TEST_F(CliSheet, CsvOfTheSamplesHoldsEveryCellOfTheGrid)
         EXPECT_EQ(r.err, "");
 
         const auto records = ParseCsv(r.out);
-        const std::vector<int> defined = DefinedRouteNumbers(config.Routes);
+        const std::vector<int> defined = DefinedRouteNumbers(config.Routes());
         ASSERT_FALSE(defined.empty());
         ASSERT_EQ(records.size(), defined.size() + 1) << sample;
         const OverviewRow& captions = OverviewHeaderTexts();
         EXPECT_EQ(records[0], std::vector<std::string>(captions.begin(), captions.end()));
         for (std::size_t i = 0; i < defined.size(); ++i) {
             const OverviewRow row =
-                OverviewRowTexts(defined[i], config.Routes[static_cast<std::size_t>(defined[i] - 1)]);
+                OverviewRowTexts(defined[i], config.Routes()[static_cast<std::size_t>(defined[i] - 1)]);
             EXPECT_EQ(records[i + 1], std::vector<std::string>(row.begin(), row.end()))
                 << sample << " route " << defined[i];
             EXPECT_EQ(records[i + 1][0], std::to_string(defined[i]));
@@ -225,7 +225,7 @@ TEST_F(CliSheet, PdfOfTheSampleHoldsTheHeaderTheRoutesAndThePeripherals)
     EXPECT_NE(text.find("Konfigurace periferií"), std::string::npos);
     // Every setting in the dialog's words, under its heading; a long label may wrap.
     const std::string squeezed = WithoutWhiteSpace(text);
-    for (const NamedValue& setting : NamedPeripheralValues(config.ModuleImage)) {
+    for (const NamedValue& setting : NamedPeripheralValues(config.ModuleImage())) {
         for (const std::string& words : {setting.Group, setting.Label + setting.Shown}) {
             EXPECT_NE(squeezed.find(WithoutWhiteSpace(words)), std::string::npos) << setting.Name << ": " << words;
         }

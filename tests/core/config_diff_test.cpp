@@ -94,12 +94,14 @@ TEST(ConfigDiff, ImagesListPeripheralsByNameThenRoutesInOrder)
     changed.SwitchPos[2] = 2;
     to.ReplaceRoute(5, changed);
     to.ReplaceRoute(9, BaseRoute());
-    PeripheralSettings peripherals = DecodePeripheralBlock(from.ModuleImage);
+    ImageBytes fromImage = from.ModuleImage();
+    ImageBytes toImage = to.ModuleImage();
+    PeripheralSettings peripherals = DecodePeripheralBlock(fromImage);
     peripherals.SwitchConfig[2] = WithSwitchPulse(peripherals.SwitchConfig[2], 9);
-    EncodePeripheralBlock(peripherals, to.ModuleImage);
-    from.ModuleImage[1] = to.ModuleImage[1];  // the signal fields the encoding writes as 1
-    from.ModuleImage[2] = to.ModuleImage[2];
-    to.ModuleImage[40] = 0x12;
+    EncodePeripheralBlock(peripherals, toImage);
+    fromImage[1] = toImage[1];  // the signal fields the encoding writes as 1
+    fromImage[2] = toImage[2];
+    toImage[40] = 0x12;
 
     const std::vector<std::string> expected{
         "přestavník 3, puls: 1 → 9",
@@ -108,31 +110,31 @@ TEST(ConfigDiff, ImagesListPeripheralsByNameThenRoutesInOrder)
         "cesta 9: OD TL?? → TL 2, KAM TL?? → TL 7, Vy1 NIC → ROVNĚ, Vy2 NIC → ODBOČ, Vy3 NIC → ROVNĚ, "
         "Nav 1 -- → N2:40km, NavLN STUJ → L:N2, det. obs. -- → D1, typ:kol :0 → C :4<",
     };
-    EXPECT_EQ(DescribeDifferences(from.ModuleImage, to.ModuleImage), expected);
-    EXPECT_TRUE(DescribeDifferences(to.ModuleImage, to.ModuleImage).empty());
+    EXPECT_EQ(DescribeDifferences(fromImage, toImage), expected);
+    EXPECT_TRUE(DescribeDifferences(toImage, toImage).empty());
 }
 
 TEST(ConfigDiff, PeripheralBitsNoSettingShowsAreToldByTheirByte)
 {
-    ConfigData from;
-    ConfigData to = from;
-    from.ModuleImage[3] = 0x94;  // an odd relay delay shows as the even one below it
-    to.ModuleImage[3] = 0x95;
-    from.ModuleImage[4] = 0x01;  // bits 4..7 of the options are the module's
-    to.ModuleImage[4] = 0xF1;
-    to.ModuleImage[7] = 0x70;  // the pulse of machine 2 goes from 0 (shown as 1) to 7: named
+    ImageBytes from{};
+    ImageBytes to = from;
+    from[3] = 0x94;  // an odd relay delay shows as the even one below it
+    to[3] = 0x95;
+    from[4] = 0x01;  // bits 4..7 of the options are the module's
+    to[4] = 0xF1;
+    to[7] = 0x70;  // the pulse of machine 2 goes from 0 (shown as 1) to 7: named
     const std::vector<std::string> expected{"přestavník 2, puls: 1 → 7", "bajt 3: 94 → 95", "bajt 4: 01 → F1"};
-    EXPECT_EQ(DescribeDifferences(from.ModuleImage, to.ModuleImage), expected);
+    EXPECT_EQ(DescribeDifferences(from, to), expected);
 }
 
 TEST(ConfigDiff, SlotBitsNoFieldReadsAreStillReported)
 {
-    ConfigData from;
-    ConfigData to = from;
+    ImageBytes from{};
+    ImageBytes to = from;
     // Route 1 always stops (mode 0); the signal-ahead number in byte 6 is then unread.
-    to.ModuleImage[RouteSlotAddress(1) + 6] = 0x50;
+    to[RouteSlotAddress(1) + 6] = 0x50;
     const std::vector<std::string> expected{"cesta 1: liší se jen nepoužité bity"};
-    EXPECT_EQ(DescribeDifferences(from.ModuleImage, to.ModuleImage), expected);
+    EXPECT_EQ(DescribeDifferences(from, to), expected);
 }
 
 // Each peripheral setting as the dialog shows it, from the stored bytes of a block.

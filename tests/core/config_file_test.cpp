@@ -40,8 +40,7 @@ using test_files::TempDir;
 ConfigData ConfigWithImage(const ImageBytes& image)
 {
     ConfigData config;
-    config.ModuleImage = image;
-    config.UnpackRoutes();
+    config.SetImage(image);
     return config;
 }
 
@@ -156,7 +155,7 @@ TEST_P(ReaderTable, LoadsOrRefuses)
     for (const auto& [address, value] : c.bytes) {
         expected[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(value);
     }
-    EXPECT_EQ(config.ModuleImage, expected);
+    EXPECT_EQ(config.ModuleImage(), expected);
 }
 
 using namespace std::string_literals;
@@ -225,18 +224,17 @@ TEST(ConfigText, RefusalsCarryTheirMessages)
 TEST(ConfigText, LoadOfCurrentVersionUnpacksTheRoutes)
 {
     ConfigData source;
-    source.ModuleImage = PatternImage(5);
+    source.SetImage(PatternImage(5));
     ConfigData config;
-    config.ModuleImage[850] = 0x42;  // beyond the configuration: a load keeps it
-    const LoadOutcome outcome = LoadText(FormatConfigText(source.ModuleImage), config);
+    config.SetImageByte(850, 0x42);  // beyond the configuration: a load keeps it
+    const LoadOutcome outcome = LoadText(FormatConfigText(source.ModuleImage()), config);
     ASSERT_EQ(outcome.status, LoadStatus::Loaded);
     EXPECT_EQ(outcome.version, FileVersion::Current);
     for (int a = 0; a < ConfigSize; ++a) {
-        ASSERT_EQ(config.ModuleImage[static_cast<std::size_t>(a)], source.ModuleImage[static_cast<std::size_t>(a)]);
+        ASSERT_EQ(config.ModuleImage()[static_cast<std::size_t>(a)], source.ModuleImage()[static_cast<std::size_t>(a)]);
     }
-    EXPECT_EQ(config.ModuleImage[850], 0x42);
-    source.UnpackRoutes();
-    EXPECT_EQ(config.Routes, source.Routes);
+    EXPECT_EQ(config.ModuleImage()[850], 0x42);
+    EXPECT_EQ(config.Routes(), source.Routes());
 }
 
 TEST(ConfigText, LegacyFileIsConvertedOnLoad)
@@ -251,25 +249,25 @@ TEST(ConfigText, LegacyFileIsConvertedOnLoad)
     text += "0005:03\r\n";             // peripheral bytes load as they stand
 
     ConfigData config;
-    config.ModuleImage[2] = 0x44;  // left out of the file: keeps its content
+    config.SetImageByte(2, 0x44);  // left out of the file: keeps its content
     const LoadOutcome outcome = LoadText(text, config);
     ASSERT_EQ(outcome.status, LoadStatus::Loaded);
     EXPECT_EQ(outcome.version, FileVersion::Legacy);
-    EXPECT_EQ(config.Routes[0].DetectorMask, 0x00FF);
-    EXPECT_EQ(config.Routes[0].ButtonFrom, 3);
-    EXPECT_EQ(config.Routes[0].NextSignal, 16);
-    EXPECT_EQ(config.Routes[1].ButtonFrom, 1);
-    EXPECT_EQ(config.Routes[1].ButtonTo, 2);
-    EXPECT_EQ(config.Routes[1].DetectorMask, 0x06);
+    EXPECT_EQ(config.Routes()[0].DetectorMask, 0x00FF);
+    EXPECT_EQ(config.Routes()[0].ButtonFrom, 3);
+    EXPECT_EQ(config.Routes()[0].NextSignal, 16);
+    EXPECT_EQ(config.Routes()[1].ButtonFrom, 1);
+    EXPECT_EQ(config.Routes()[1].ButtonTo, 2);
+    EXPECT_EQ(config.Routes()[1].DetectorMask, 0x06);
 
     // the image is in the current layout at once: route 2 now starts at 60
-    EXPECT_EQ(config.ModuleImage[48 + 8], 0xFF);
-    EXPECT_EQ(config.ModuleImage[48 + 11], 0x00);
-    EXPECT_EQ(config.ModuleImage[60], 0x21);
-    EXPECT_EQ(config.ModuleImage[60 + 8], 0x06);
-    EXPECT_EQ(config.ModuleImage[5], 0x03);
-    EXPECT_EQ(config.ModuleImage[2], 0x44);
-    EXPECT_EQ(FormatConfigText(config.ModuleImage).substr(0, 6), "K2.4\r\n");
+    EXPECT_EQ(config.ModuleImage()[48 + 8], 0xFF);
+    EXPECT_EQ(config.ModuleImage()[48 + 11], 0x00);
+    EXPECT_EQ(config.ModuleImage()[60], 0x21);
+    EXPECT_EQ(config.ModuleImage()[60 + 8], 0x06);
+    EXPECT_EQ(config.ModuleImage()[5], 0x03);
+    EXPECT_EQ(config.ModuleImage()[2], 0x44);
+    EXPECT_EQ(FormatConfigText(config.ModuleImage()).substr(0, 6), "K2.4\r\n");
 }
 
 // Whatever the bytes after a valid header, a load either succeeds or changes nothing.
@@ -288,11 +286,11 @@ TEST(ConfigText, RandomGarbageLoadsOrChangesNothing)
             text += (i % 3 == 0) ? static_cast<char>(anyByte(rng)) : alphabet[pick(rng)];
         }
         ConfigData config = ConfigWithImage(start);
-        const RouteTable routesBefore = config.Routes;
+        const RouteTable routesBefore = config.Routes();
         const LoadOutcome outcome = LoadText(text, config);
         if (outcome.status != LoadStatus::Loaded) {
-            ASSERT_EQ(config.ModuleImage, start) << "case " << i;
-            ASSERT_EQ(config.Routes, routesBefore) << "case " << i;
+            ASSERT_EQ(config.ModuleImage(), start) << "case " << i;
+            ASSERT_EQ(config.Routes(), routesBefore) << "case " << i;
         }
     }
 }
@@ -309,8 +307,8 @@ TEST(ConfigText, HugeLinesAndManyLinesAreReadInFull)
     text += "0002:02\r\n";
     ConfigData config;
     ASSERT_EQ(LoadText(text, config).status, LoadStatus::Loaded);
-    EXPECT_EQ(config.ModuleImage[1], 0xFF);
-    EXPECT_EQ(config.ModuleImage[2], 0x02);
+    EXPECT_EQ(config.ModuleImage()[1], 0xFF);
+    EXPECT_EQ(config.ModuleImage()[2], 0x02);
 
     // an address of five million digits wraps to an address out of range
     ConfigData other;
@@ -336,24 +334,24 @@ TEST(ConfigText, ReadErrorInTheDataChangesNothing)
 {
     const ImageBytes start = PatternImage(11);
     ConfigData config = ConfigWithImage(start);
-    const RouteTable routesBefore = config.Routes;
+    const RouteTable routesBefore = config.Routes();
     FailingBuffer buffer("K2.4\r\n*\r\n0000:01\r\n0030:FF\r\n0031:");
     std::istream in(&buffer);
     const LoadOutcome outcome = LoadConfigStream(in, "/mnt/x.txt", config);
     EXPECT_EQ(outcome.status, LoadStatus::ReadError);
     EXPECT_EQ(outcome.message, "Chyba čtení souboru dat: /mnt/x.txt");
-    EXPECT_EQ(config.ModuleImage, start);
-    EXPECT_EQ(config.Routes, routesBefore);
+    EXPECT_EQ(config.ModuleImage(), start);
+    EXPECT_EQ(config.Routes(), routesBefore);
 }
 
 TEST(ConfigText, FormatErrorChangesNothing)
 {
     const ImageBytes start = PatternImage(12);
     ConfigData config = ConfigWithImage(start);
-    const RouteTable routesBefore = config.Routes;
+    const RouteTable routesBefore = config.Routes();
     ASSERT_EQ(LoadText("K2.4\r\n*\r\n0030:00\r\n0031:00\r\n0330:00\r\n", config).status, LoadStatus::FormatError);
-    EXPECT_EQ(config.ModuleImage, start);
-    EXPECT_EQ(config.Routes, routesBefore);
+    EXPECT_EQ(config.ModuleImage(), start);
+    EXPECT_EQ(config.Routes(), routesBefore);
 }
 
 using ConfigFile = TempDir;
@@ -361,32 +359,31 @@ using ConfigFile = TempDir;
 TEST_F(ConfigFile, SaveAndLoadGiveTheSameImageAndRoutes)
 {
     ConfigData source;
-    source.ModuleImage = PatternImage(3);
-    source.UnpackRoutes();
+    source.SetImage(PatternImage(3));
     const fs::path file = dir_ / "conf.txt";
     ASSERT_TRUE(SaveConfigFile(file, "conf.txt", source).ok);
-    EXPECT_EQ(ReadAll(file), FormatConfigText(source.ModuleImage));
+    EXPECT_EQ(ReadAll(file), FormatConfigText(source.ModuleImage()));
 
     ConfigData loaded;
     ASSERT_EQ(LoadConfigFile(file, "conf.txt", loaded).status, LoadStatus::Loaded);
     for (int a = 0; a < ConfigSize; ++a) {
-        ASSERT_EQ(loaded.ModuleImage[static_cast<std::size_t>(a)], source.ModuleImage[static_cast<std::size_t>(a)]);
+        ASSERT_EQ(loaded.ModuleImage()[static_cast<std::size_t>(a)], source.ModuleImage()[static_cast<std::size_t>(a)]);
     }
-    EXPECT_EQ(loaded.Routes, source.Routes);
+    EXPECT_EQ(loaded.Routes(), source.Routes());
 }
 
 TEST_F(ConfigFile, LoadOfAMissingFileOrAFolderCannotOpen)
 {
     ConfigData config;
-    config.ModuleImage[3] = 0x66;
-    const ImageBytes before = config.ModuleImage;
+    config.SetImageByte(3, 0x66);
+    const ImageBytes before = config.ModuleImage();
     LoadOutcome outcome = LoadConfigFile(dir_ / "missing.txt", "missing.txt", config);
     EXPECT_EQ(outcome.status, LoadStatus::CannotOpen);
     EXPECT_EQ(outcome.message, "Chyba otevreni souboru  datmissing.txt");
     outcome = LoadConfigFile(dir_, "dir", config);
     EXPECT_EQ(outcome.status, LoadStatus::CannotOpen);
     EXPECT_EQ(outcome.message, "Chyba otevreni souboru  datdir");
-    EXPECT_EQ(config.ModuleImage, before);
+    EXPECT_EQ(config.ModuleImage(), before);
 }
 
 // Linux refuses to read the start of a process's own memory: a real file that opens but cannot be read.
@@ -397,12 +394,12 @@ TEST_F(ConfigFile, LoadOfAnUnreadableFileIsAReadError)
         GTEST_SKIP() << "no " << unreadable;
     }
     ConfigData config;
-    config.ModuleImage[3] = 0x66;
-    const ImageBytes before = config.ModuleImage;
+    config.SetImageByte(3, 0x66);
+    const ImageBytes before = config.ModuleImage();
     const LoadOutcome outcome = LoadConfigFile(unreadable, "mem", config);
     EXPECT_EQ(outcome.status, LoadStatus::ReadError);
     EXPECT_EQ(outcome.message, "Chyba čtení souboru dat: mem");
-    EXPECT_EQ(config.ModuleImage, before);
+    EXPECT_EQ(config.ModuleImage(), before);
 }
 
 TEST_F(ConfigFile, LoadReadsFilesWithAnyLineEnding)
@@ -410,8 +407,8 @@ TEST_F(ConfigFile, LoadReadsFilesWithAnyLineEnding)
     WriteAll(dir_ / "lf.txt", "K2.4\n*\n0030:31\n003B:00\n");
     ConfigData config;
     ASSERT_EQ(LoadConfigFile(dir_ / "lf.txt", "lf.txt", config).status, LoadStatus::Loaded);
-    EXPECT_EQ(config.Routes[0].ButtonFrom, 1);
-    EXPECT_EQ(config.Routes[0].ButtonTo, 3);
+    EXPECT_EQ(config.Routes()[0].ButtonFrom, 1);
+    EXPECT_EQ(config.Routes()[0].ButtonTo, 3);
 }
 
 }  // namespace

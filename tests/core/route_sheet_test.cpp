@@ -43,9 +43,11 @@ TEST(RouteCsv, FieldsAreQuotedOnlyWhereNeeded)
 TEST(RouteCsv, ListsTheDefinedRoutesOnlyWithTheGridsCaptions)
 {
     ConfigData config;
-    config.Routes[4] = test::FullRoute();  // route 5
-    config.Routes[63].ButtonFrom = 1;      // route 64: one field is enough to count
-    EXPECT_EQ(DefinedRouteNumbers(config.Routes), (std::vector<int>{5, 64}));
+    config.ReplaceRoute(5, test::FullRoute());
+    TRouteDef oneField = EmptyRoute;
+    oneField.ButtonFrom = 1;  // one field is enough to count
+    config.ReplaceRoute(64, oneField);
+    EXPECT_EQ(DefinedRouteNumbers(config.Routes()), (std::vector<int>{5, 64}));
 
     std::string expected;
     const auto line = [&expected](const OverviewRow& row) {
@@ -55,16 +57,16 @@ TEST(RouteCsv, ListsTheDefinedRoutesOnlyWithTheGridsCaptions)
         expected += "\r\n";
     };
     line(OverviewHeaderTexts());
-    line(OverviewRowTexts(5, config.Routes[4]));
-    line(OverviewRowTexts(64, config.Routes[63]));
-    EXPECT_EQ(RouteTableCsv(config.Routes), expected);
+    line(OverviewRowTexts(5, config.Routes()[4]));
+    line(OverviewRowTexts(64, config.Routes()[63]));
+    EXPECT_EQ(RouteTableCsv(config.Routes()), expected);
     EXPECT_EQ(expected.rfind("poř.,OD,KAM,Vy1,", 0), 0u);
 }
 
 TEST(RouteCsv, EmptyTableIsTheHeaderAlone)
 {
     const ConfigData config;
-    const std::string csv = RouteTableCsv(config.Routes);
+    const std::string csv = RouteTableCsv(config.Routes());
     EXPECT_EQ(csv.find("\r\n"), csv.size() - 2);
     EXPECT_EQ(csv.rfind("poř.,", 0), 0u);
 }
@@ -72,22 +74,24 @@ TEST(RouteCsv, EmptyTableIsTheHeaderAlone)
 TEST(SheetContent, RowsAreTheDefinedRoutesInTheGridsTexts)
 {
     ConfigData config;
-    config.Routes[1] = test::FullRoute();
-    config.Routes[40].Track = 3;
+    config.ReplaceRoute(2, test::FullRoute());
+    TRouteDef trackOnly = EmptyRoute;
+    trackOnly.Track = 3;
+    config.ReplaceRoute(41, trackOnly);
     const RouteSheetContent sheet = BuildRouteSheetContent(config, {"zapad.txt", false, ""}, "7. 3. 2025");
     EXPECT_EQ(sheet.Captions, OverviewHeaderTexts());
     ASSERT_EQ(sheet.Rows.size(), 2u);
-    EXPECT_EQ(sheet.Rows[0], OverviewRowTexts(2, config.Routes[1]));
-    EXPECT_EQ(sheet.Rows[1], OverviewRowTexts(41, config.Routes[40]));
+    EXPECT_EQ(sheet.Rows[0], OverviewRowTexts(2, config.Routes()[1]));
+    EXPECT_EQ(sheet.Rows[1], OverviewRowTexts(41, config.Routes()[40]));
     EXPECT_FALSE(sheet.Peripherals.empty());
 }
 
 TEST(SheetContent, PeripheralsAreTheNamesTableGroupedUnderItsHeadings)
 {
     ConfigData config;
-    config.ModuleImage[5] = 0xF3;  // all indicators on, pause code 3
-    config.ModuleImage[6] = 0x41;  // machine 1: variable pulse 4
-    const std::vector<NamedValue> named = NamedPeripheralValues(config.ModuleImage);
+    config.SetImageByte(5, 0xF3);  // all indicators on, pause code 3
+    config.SetImageByte(6, 0x41);  // machine 1: variable pulse 4
+    const std::vector<NamedValue> named = NamedPeripheralValues(config.ModuleImage());
     const RouteSheetContent sheet = BuildRouteSheetContent(config, {}, "1. 1. 2025");
 
     std::vector<std::string> headings;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <random>
 
 #include "route_slots.h"
@@ -189,52 +192,107 @@ TEST(RouteSlot, LegacySlotTakesTheWholeDetectorMaskFromByte8)
 TEST(ConfigData, PackRoutesFillsEachRouteSlotAndNothingElse)
 {
     ConfigData config;
-    config.ModuleImage.fill(0xEE);
-    config.Routes[0] = WorkedExampleRoute();
-    config.Routes[63] = WorkedExampleRoute();
-    config.PackRoutes();
+    ImageBytes filled;
+    filled.fill(0xEE);
+    config.SetImage(filled);
+    RouteTable routes{};
+    routes[0] = WorkedExampleRoute();
+    routes[63] = WorkedExampleRoute();
+    config.SetRoutes(routes);
 
     EXPECT_EQ(RouteSlotAddress(1), 48);
     EXPECT_EQ(RouteSlotAddress(64), 804);
     for (int b = 0; b < RouteSlotSize; ++b) {
-        EXPECT_EQ(config.ModuleImage[48 + b], WorkedExampleSlot[b]);
-        EXPECT_EQ(config.ModuleImage[804 + b], WorkedExampleSlot[b]);
+        EXPECT_EQ(config.ModuleImage()[48 + b], WorkedExampleSlot[b]);
+        EXPECT_EQ(config.ModuleImage()[804 + b], WorkedExampleSlot[b]);
     }
-    EXPECT_EQ(config.ModuleImage[60], 0x00);   // route 2, empty
-    EXPECT_EQ(config.ModuleImage[47], 0xEE);   // peripheral block untouched
-    EXPECT_EQ(config.ModuleImage[816], 0xEE);  // beyond the configuration untouched
+    EXPECT_EQ(config.ModuleImage()[60], 0x00);   // route 2, empty
+    EXPECT_EQ(config.ModuleImage()[47], 0xEE);   // peripheral block untouched
+    EXPECT_EQ(config.ModuleImage()[816], 0xEE);  // beyond the configuration untouched
 
     ConfigData other;
-    other.ModuleImage = config.ModuleImage;
-    other.UnpackRoutes();
-    EXPECT_EQ(other.Routes, config.Routes);
+    other.SetImage(config.ModuleImage());
+    EXPECT_EQ(other.Routes(), config.Routes());
 }
 
 TEST(ConfigData, UnpackLegacyRoutesReads64ElevenByteSlots)
 {
-    ConfigData config;
+    ImageBytes image{};
     for (int i = 0; i < RouteCount; ++i) {
         const int start = RouteRegionStart + LegacyRouteSlotSize * i;
-        config.ModuleImage[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(0x11 * (i % 15 + 1));
-        config.ModuleImage[static_cast<std::size_t>(start + 8)] = static_cast<std::uint8_t>(i);
+        image[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(0x11 * (i % 15 + 1));
+        image[static_cast<std::size_t>(start + 8)] = static_cast<std::uint8_t>(i);
     }
-    config.ModuleImage[752] = 0xFF;  // beyond the legacy region: must not be read
-    config.UnpackLegacyRoutes();
+    image[752] = 0xFF;  // beyond the legacy region: must not be read
+    ConfigData config;
+    config.SetLegacyImage(image);
     for (int i = 0; i < RouteCount; ++i) {
-        const TRouteDef& r = config.Routes[static_cast<std::size_t>(i)];
+        const TRouteDef& r = config.Routes()[static_cast<std::size_t>(i)];
         EXPECT_EQ(r.ButtonFrom, i % 15 + 1) << "route " << i + 1;
         EXPECT_EQ(r.ButtonTo, i % 15 + 1) << "route " << i + 1;
         EXPECT_EQ(r.DetectorMask, i) << "route " << i + 1;
     }
     // route 64 ends at 751 in the old layout
     EXPECT_EQ(RouteRegionStart + LegacyRouteSlotSize * 63, 741);
-
-    config.PackRoutes();
-    EXPECT_EQ(config.ModuleImage[RouteSlotAddress(2)], 0x22);
-    EXPECT_EQ(config.ModuleImage[RouteSlotAddress(2) + 8], 1);
-    EXPECT_EQ(config.ModuleImage[RouteSlotAddress(2) + 11], 0);
-    EXPECT_EQ(config.ModuleImage[RouteSlotAddress(64) + 8], 63);
+    EXPECT_EQ(config.ModuleImage()[RouteSlotAddress(2)], 0x22);
+    EXPECT_EQ(config.ModuleImage()[RouteSlotAddress(2) + 8], 1);
+    EXPECT_EQ(config.ModuleImage()[RouteSlotAddress(2) + 11], 0);
+    EXPECT_EQ(config.ModuleImage()[RouteSlotAddress(64) + 8], 63);
 }
 
 }  // namespace
+// Whatever operation changes the configuration, the routes are what the image's slots unpack to.
+TEST(ConfigData, EveryOperationKeepsTheRoutesAndTheImageInStep)
+{
+    ImageBytes pattern{};
+    for (std::size_t a = 0; a < pattern.size(); ++a) {
+        pattern[a] = static_cast<std::uint8_t>(a * 13 + 5);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(ConfigData&)> change;
+    };
+    const Case cases[] = {
+        {"image", [&](ConfigData& c) { c.SetImage(pattern); }},
+        {"old image", [&](ConfigData& c) { c.SetLegacyImage(pattern); }},
+        {"a byte of a slot", [](ConfigData& c) { c.SetImageByte(RouteSlotAddress(7) + 1, 0x5C); }},
+        {"the last byte of the last slot", [](ConfigData& c) { c.SetImageByte(ConfigLastAddress, 0x0F); }},
+        {"a peripheral byte", [](ConfigData& c) { c.SetImageByte(3, 0x66); }},
+        {"peripheral bytes", [&](ConfigData& c) { c.SetPeripheralBytes(pattern); }},
+        {"route replaced", [](ConfigData& c) { c.ReplaceRoute(9, WorkedExampleRoute()); }},
+        {"route copied", [](ConfigData& c) { c.CopyRoute(2, 40); }},
+        {"route cleared", [](ConfigData& c) { c.ClearRoute(3); }},
+        {"all routes",
+         [](ConfigData& c) {
+             RouteTable routes{};
+             routes[10] = WorkedExampleRoute();
+             c.SetRoutes(routes);
+         }},
+    };
+    for (const Case& c : cases) {
+        ConfigData config;
+        config.SetImage(pattern);
+        config.ReplaceRoute(2, WorkedExampleRoute());
+        c.change(config);
+        RouteTable unpacked{};
+        UnpackRoutes(config.ModuleImage(), unpacked);
+        EXPECT_EQ(config.Routes(), unpacked) << c.name;
+    }
+}
+
+// The peripheral block changes alone: the routes and the bytes beyond address 47 stay.
+TEST(ConfigData, PeripheralBytesChangeOnlyTheBlock)
+{
+    ConfigData config;
+    config.ReplaceRoute(1, WorkedExampleRoute());
+    const ImageBytes before = config.ModuleImage();
+    ImageBytes source{};
+    source.fill(0xA5);
+    config.SetPeripheralBytes(source);
+    for (std::size_t a = 0; a < before.size(); ++a) {
+        EXPECT_EQ(config.ModuleImage()[a], a < PeripheralBlockSize ? 0xA5 : before[a]) << a;
+    }
+    EXPECT_EQ(config.Routes()[0], WorkedExampleRoute());
+}
+
 }  // namespace voskar

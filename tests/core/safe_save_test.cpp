@@ -43,7 +43,7 @@ TEST_F(SafeSave, SaveReplacesAnExistingFileAndLeavesNothingBeside)
     WriteAll(file, "old content");
     ConfigData config;
     ASSERT_TRUE(SaveConfigFile(file, "conf.txt", config).ok);
-    EXPECT_EQ(ReadAll(file), FormatConfigText(config.ModuleImage));
+    EXPECT_EQ(ReadAll(file), FormatConfigText(config.ModuleImage()));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
@@ -118,9 +118,9 @@ TEST_F(SafeSave, SaveNeverWritesThroughALinkAtATemporaryName)
     fs::create_symlink(dir_ / "created-through-link.txt", dir_ / "conf.tmp");
 
     ConfigData config;
-    config.ModuleImage = PatternImage(21);
+    config.SetImage(PatternImage(21));
     ASSERT_TRUE(SaveConfigFile(file, "conf.txt", config).ok);
-    EXPECT_EQ(ReadAll(file), FormatConfigText(config.ModuleImage));
+    EXPECT_EQ(ReadAll(file), FormatConfigText(config.ModuleImage()));
     EXPECT_FALSE(fs::is_symlink(file));
     EXPECT_EQ(ReadAll(victim), "keep me");
     EXPECT_FALSE(fs::exists(dir_ / "created-through-link.txt"));
@@ -138,9 +138,9 @@ TEST_F(SafeSave, SavesAtTheSameTimeDoNotDisturbEachOther)
 {
     const fs::path file = dir_ / "conf.txt";
     ConfigData first;
-    first.ModuleImage = PatternImage(31);
+    first.SetImage(PatternImage(31));
     ConfigData second;
-    second.ModuleImage = PatternImage(32);
+    second.SetImage(PatternImage(32));
     std::atomic<int> failures{0};
     auto saveMany = [&](const ConfigData& config) {
         for (int i = 0; i < 200; ++i) {
@@ -154,7 +154,7 @@ TEST_F(SafeSave, SavesAtTheSameTimeDoNotDisturbEachOther)
     other.join();
     EXPECT_EQ(failures.load(), 0);
     const std::string text = ReadAll(file);
-    EXPECT_TRUE(text == FormatConfigText(first.ModuleImage) || text == FormatConfigText(second.ModuleImage));
+    EXPECT_TRUE(text == FormatConfigText(first.ModuleImage()) || text == FormatConfigText(second.ModuleImage()));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
@@ -200,14 +200,14 @@ TEST_P(SaveThroughLinks, FollowsLinksToTheFileTheyName)
         fs::create_symlink(pointsTo, dir_ / name);
     }
     ConfigData config;
-    config.ModuleImage = PatternImage(41);
+    config.SetImage(PatternImage(41));
     const SaveOutcome outcome = SaveConfigFile(dir_ / "conf.txt", "conf.txt", config);
     if (c.savedTo.empty()) {
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.message, "Chyba zápisu souboru dat: conf.txt");
     } else {
         ASSERT_TRUE(outcome.ok);
-        EXPECT_EQ(ReadAll(dir_ / c.savedTo), FormatConfigText(config.ModuleImage));
+        EXPECT_EQ(ReadAll(dir_ / c.savedTo), FormatConfigText(config.ModuleImage()));
     }
     for (const auto& [name, target] : c.links) {
         EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
@@ -260,8 +260,8 @@ TEST_F(SafeSave, SaveIntoAPipeWritesIntoIt)
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ConfigData config;
-    config.ModuleImage = PatternImage(51);
-    const std::string text = FormatConfigText(config.ModuleImage);
+    config.SetImage(PatternImage(51));
+    const std::string text = FormatConfigText(config.ModuleImage());
     const SaveOutcome outcome = SaveConfigFile(pipe, "pipe", config);
     const std::string arrived = ReadArriving(reader, text.size());
     ::close(reader);
@@ -302,8 +302,8 @@ TEST_F(SafeSave, SaveIntoACharacterDeviceWritesIntoIt)
     ASSERT_EQ(::stat(device.c_str(), &before), 0);
 
     ConfigData config;
-    config.ModuleImage = PatternImage(61);
-    const std::string text = FormatConfigText(config.ModuleImage);
+    config.SetImage(PatternImage(61));
+    const std::string text = FormatConfigText(config.ModuleImage());
     std::string arrived;
     std::thread reader([&] { arrived = ReadArriving(master, text.size()); });
     const SaveOutcome outcome = SaveConfigFile(device, device.string(), config);
@@ -365,7 +365,7 @@ TEST_F(SafeSave, SaveInAReadOnlyFolderWritesTheFileInPlace)
         GTEST_SKIP() << "cannot run a save without the right to create files in " << folder;
     }
     EXPECT_EQ(saved, 0);
-    EXPECT_EQ(ReadAll(file), FormatConfigText(ConfigData{}.ModuleImage));
+    EXPECT_EQ(ReadAll(file), FormatConfigText(ConfigData{}.ModuleImage()));
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

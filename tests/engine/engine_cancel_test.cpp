@@ -23,8 +23,7 @@ TEST_P(CancelEachFlow, EndsAtOnceWithoutAWarningAndReturnsToIdle)
 {
     const auto& c = GetParam();
     module.memory = Pattern<1024>(3);
-    config.ModuleImage = Pattern<ImageSize>(8);
-    config.UnpackRoutes();
+    config.SetImage(Pattern<ImageSize>(8));
     const ConfigData before = config;
     ASSERT_TRUE(c.start(engine));
     Ticks(c.flow == Flow::Identify ? 1 : 40);
@@ -42,8 +41,8 @@ TEST_P(CancelEachFlow, EndsAtOnceWithoutAWarningAndReturnsToIdle)
     const auto written = module.Written().size();
     Ticks(10);
     EXPECT_EQ(module.Written().size(), written);
-    EXPECT_EQ(config.ModuleImage, before.ModuleImage);
-    EXPECT_EQ(config.Routes, before.Routes);
+    EXPECT_EQ(config.ModuleImage(), before.ModuleImage());
+    EXPECT_EQ(config.Routes(), before.Routes());
     EXPECT_FALSE(engine.CancelTransfer()) << "nothing left to cancel";
 }
 
@@ -84,12 +83,12 @@ TEST_F(EngineTest, AFlowAfterACancelIsNotReportedAsCancelled)
 TEST_F(EngineTest, VerifyStoredReadsBackOnlyTheStoredRangeAgainstWhatWasSent)
 {
     EXPECT_FALSE(engine.StartVerifyStored()) << "no store has completed";
-    config.ModuleImage = Pattern<ImageSize>(21);
-    const auto sent = config.ModuleImage;
+    config.SetImage(Pattern<ImageSize>(21));
+    const auto sent = config.ModuleImage();
     ASSERT_EQ(engine.StartStore(StoreScopeValue::Route, 5), StoreStart::Started);
     RunToIdle();
     // An edit after the store does not count: the proof is about what the module was sent.
-    config.ModuleImage.fill(0);
+    config.SetImage(ImageBytes{});
     const auto readsBefore = module.ReadAddresses().size();
 
     ASSERT_TRUE(engine.StartVerifyStored());

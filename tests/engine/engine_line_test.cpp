@@ -153,7 +153,7 @@ TEST_P(Garbage, NeverHangsOrGrows)
         return junk;
     };
     module.memory = Pattern<1024>(1);
-    config.ModuleImage = Pattern<ImageSize>(1);
+    config.SetImage(Pattern<ImageSize>(1));
 
     const std::vector<std::function<bool()>> flows = {
         [&] { return engine.StartIdentify(); },

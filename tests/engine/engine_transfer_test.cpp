@@ -50,12 +50,13 @@ TEST_F(EngineTest, ReadCopiesTheModuleAtOneByteATickAndRebuildsRoutes)
     EXPECT_EQ(RunToIdle(), 817);
 
     EXPECT_EQ(module.ReadAddresses(), Addresses(0, 816));
-    EXPECT_TRUE(SameBytes(config.ModuleImage, module.memory, 0, 816));
+    EXPECT_TRUE(SameBytes(config.ModuleImage(), module.memory, 0, 816));
+    ImageBytes read{};
+    std::copy_n(module.memory.begin(), ImageSize, read.begin());
     ConfigData expected;
-    std::copy_n(module.memory.begin(), ImageSize, expected.ModuleImage.begin());
-    expected.UnpackRoutes();
-    EXPECT_TRUE(config.Routes == expected.Routes);
-    EXPECT_FALSE(config.Routes[0] == EmptyRoute);
+    expected.SetImage(read);
+    EXPECT_TRUE(config.Routes() == expected.Routes());
+    EXPECT_FALSE(config.Routes()[0] == EmptyRoute);
     EXPECT_EQ(listener.readCompleted, 1);
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Read, true}}));
     EXPECT_TRUE(listener.notices.empty());
@@ -78,9 +79,10 @@ class ReadCapacity : public EngineTest, public ::testing::WithParamInterface<Cap
 TEST_P(ReadCapacity, IsAcceptedFrom20To70)
 {
     const auto& c = GetParam();
-    config.ModuleImage.fill(0xEE);
-    config.UnpackRoutes();
-    const auto routesBefore = config.Routes;
+    ImageBytes filled;
+    filled.fill(0xEE);
+    config.SetImage(filled);
+    const auto routesBefore = config.Routes();
     module.memory = Pattern<1024>(9);
     module.capacity = static_cast<std::uint8_t>(c.capacity);
 
@@ -96,15 +98,15 @@ TEST_P(ReadCapacity, IsAcceptedFrom20To70)
         const int end = 12 * c.capacity + 48;
         EXPECT_EQ(engine.TransferEnd(), end);
         EXPECT_EQ(module.ReadAddresses(), Addresses(0, end));
-        EXPECT_TRUE(SameBytes(config.ModuleImage, module.memory, 0, end));
-        EXPECT_TRUE(AllAre(config.ModuleImage.begin() + end + 1, config.ModuleImage.end(), 0xEE))
+        EXPECT_TRUE(SameBytes(config.ModuleImage(), module.memory, 0, end));
+        EXPECT_TRUE(AllAre(config.ModuleImage().begin() + end + 1, config.ModuleImage().end(), 0xEE))
             << "addresses beyond the module's capacity keep their bytes";
         EXPECT_EQ(listener.flowsEnded, (Ends{{flow, true}}));
     } else {
         EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Warning, ReadErrorText));
         EXPECT_TRUE(module.ReadAddresses().empty());
-        EXPECT_TRUE(AllAre(config.ModuleImage.begin(), config.ModuleImage.end(), 0xEE));
-        EXPECT_TRUE(config.Routes == routesBefore);
+        EXPECT_TRUE(AllAre(config.ModuleImage().begin(), config.ModuleImage().end(), 0xEE));
+        EXPECT_TRUE(config.Routes() == routesBefore);
         EXPECT_EQ(listener.flowsEnded, (Ends{{flow, false}}));
     }
 }
@@ -126,10 +128,9 @@ TEST_P(ReadTimeouts, ThreeSendsPerAddress)
 {
     const int missing = GetParam();
     module.memory = Pattern<1024>(2);
-    config.ModuleImage = Pattern<ImageSize>(8);
-    config.UnpackRoutes();
-    const auto imageBefore = config.ModuleImage;
-    const auto routesBefore = config.Routes;
+    config.SetImage(Pattern<ImageSize>(8));
+    const auto imageBefore = config.ModuleImage();
+    const auto routesBefore = config.Routes();
     int dropped = 0;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         if (IsReadOf(r, 5) && dropped < missing) {
@@ -158,14 +159,14 @@ TEST_P(ReadTimeouts, ThreeSendsPerAddress)
 
     if (missing < 3) {
         EXPECT_EQ(retryAfterAddress5, 0);
-        EXPECT_TRUE(SameBytes(config.ModuleImage, module.memory, 0, 816));
+        EXPECT_TRUE(SameBytes(config.ModuleImage(), module.memory, 0, 816));
         EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Read, true}}));
         EXPECT_TRUE(listener.notices.empty());
     } else {
         EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Warning, ReadErrorText));
         EXPECT_EQ(module.CountOf(ReadRequest(6)), 0);
-        EXPECT_TRUE(config.ModuleImage == imageBefore);
-        EXPECT_TRUE(config.Routes == routesBefore);
+        EXPECT_TRUE(config.ModuleImage() == imageBefore);
+        EXPECT_TRUE(config.Routes() == routesBefore);
         EXPECT_EQ(listener.readCompleted, 0);
         EXPECT_EQ(listener.shown.back(), false);
         EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Read, false}}));
@@ -192,7 +193,7 @@ TEST_F(EngineTest, LateReplyIsTakenByTheResend)
     engine.StartRead();
     RunToIdle();
     EXPECT_EQ(module.CountOf(ReadRequest(5)), 2);
-    EXPECT_EQ(config.ModuleImage[5], module.memory[5]);
+    EXPECT_EQ(config.ModuleImage()[5], module.memory[5]);
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Read, true}}));
 }
 
@@ -201,21 +202,21 @@ TEST_F(EngineTest, LateReplyIsTakenByTheResend)
 TEST_F(EngineTest, VerifyFindsTheLastAddressDifferentAndStartsAfreshNextTime)
 {
     module.memory = Pattern<1024>(6);
-    config.ModuleImage = Pattern<ImageSize>(6);
-    config.ModuleImage[816] ^= 0x55;
-    config.UnpackRoutes();
-    const auto imageBefore = config.ModuleImage;
+    ImageBytes image = Pattern<ImageSize>(6);
+    image[816] ^= 0x55;
+    config.SetImage(image);
+    const auto imageBefore = config.ModuleImage();
 
     ASSERT_TRUE(engine.StartVerify());
     RunToIdle();
     EXPECT_EQ(listener.notices, OneNotice(NoticeKind::Information, VerifyDifferentText));
     EXPECT_FALSE(engine.VerifyMatch());
     EXPECT_EQ(engine.VerifyDifferences(), (std::vector<ByteDifference>{{816, module.memory[816], imageBefore[816]}}));
-    EXPECT_TRUE(config.ModuleImage == imageBefore) << "verify never writes the image";
+    EXPECT_TRUE(config.ModuleImage() == imageBefore) << "verify never writes the image";
     EXPECT_EQ(listener.readCompleted, 0);
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Verify, true}}));
 
-    config.ModuleImage[816] = module.memory[816];
+    config.SetImageByte(816, module.memory[816]);
     ASSERT_TRUE(engine.StartVerify());
     RunToIdle();
     EXPECT_EQ(listener.notices.back(), (NoticeRecord{NoticeKind::Information, VerifyEqualText, Engine::Idle}));
@@ -241,7 +242,7 @@ class StoreRanges : public EngineTest, public ::testing::WithParamInterface<Stor
 TEST_P(StoreRanges, WriteExactlyTheScope)
 {
     const auto& c = GetParam();
-    config.ModuleImage = Pattern<ImageSize>(11);
+    config.SetImage(Pattern<ImageSize>(11));
     config.MaxRoutes = c.maxRoutes;
 
     ASSERT_EQ(engine.StartStore(c.scope, c.route), StoreStart::Started);
@@ -251,7 +252,7 @@ TEST_P(StoreRanges, WriteExactlyTheScope)
     EXPECT_EQ(RunToIdle(), c.last - c.first + 2) << "first request at the first tick, then one byte a tick";
 
     EXPECT_EQ(module.WriteAddresses(), Addresses(c.first, c.last));
-    EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage, c.first, c.last));
+    EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage(), c.first, c.last));
     EXPECT_TRUE(AllAre(module.memory.begin(), module.memory.begin() + c.first, 0));
     EXPECT_TRUE(AllAre(module.memory.begin() + c.last + 1, module.memory.end(), 0));
     EXPECT_EQ(module.CountOf(CapacityRequest()), 0) << "a store uses the capacity learned last";
@@ -274,12 +275,13 @@ INSTANTIATE_TEST_SUITE_P(Engine, StoreRanges,
 // An edit or a file load during a store must not reach the module half-way.
 TEST_F(EngineTest, StoreSendsTheImageAsItWasWhenItStarted)
 {
-    config.ModuleImage = Pattern<ImageSize>(12);
-    const auto atStart = config.ModuleImage;
+    config.SetImage(Pattern<ImageSize>(12));
+    const auto atStart = config.ModuleImage();
     ASSERT_EQ(engine.StartStore(StoreScopeValue::All, 1), StoreStart::Started);
     Ticks(300);
-    config.ModuleImage.fill(0xFF);
-    config.UnpackRoutes();
+    ImageBytes filled;
+    filled.fill(0xFF);
+    config.SetImage(filled);
     RunToIdle();
     EXPECT_TRUE(SameBytes(module.memory, atStart, 1, 816));
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Store, true}}));
@@ -298,7 +300,7 @@ class StoreAckFaults : public EngineTest, public ::testing::WithParamInterface<A
 TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress)
 {
     const auto& c = GetParam();
-    config.ModuleImage = Pattern<ImageSize>(13);
+    config.SetImage(Pattern<ImageSize>(13));
     int faults = 0;
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         if (IsWriteOf(r, 10) && faults < c.times) {
@@ -312,13 +314,13 @@ TEST_P(StoreAckFaults, OnlyYStarCountsAndThreeSendsPerAddress)
     ASSERT_EQ(engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
     RunToIdle();
 
-    const auto sends = module.TicksOf(WriteRequest(10, config.ModuleImage[10]));
+    const auto sends = module.TicksOf(WriteRequest(10, config.ModuleImage()[10]));
     ASSERT_EQ(sends.size(), static_cast<std::size_t>(c.completes ? c.times + 1 : 3));
     for (std::size_t i = 1; i < sends.size(); ++i)
         EXPECT_EQ(sends[i] - sends[i - 1], 4);
-    EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage, 1, 9));
+    EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage(), 1, 9));
     if (c.completes) {
-        EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage, 1, 47));
+        EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage(), 1, 47));
         EXPECT_TRUE(listener.notices.empty());
         EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Store, true}}));
     } else {

@@ -53,7 +53,7 @@ ImageBytes PatternImage(unsigned seed)
 bool WriteConfig(const QString& path, const ImageBytes& image)
 {
     ConfigData config;
-    config.ModuleImage = image;
+    config.SetImage(image);
     return voskar::SaveConfigFile(path.toStdString(), path.toStdString(), config).ok;
 }
 
@@ -64,7 +64,7 @@ std::optional<ImageBytes> ReadConfig(const QString& path)
     if (outcome.status != voskar::LoadStatus::Loaded) {
         return std::nullopt;
     }
-    return config.ModuleImage;
+    return config.ModuleImage();
 }
 
 // Says where two images first differ, for a failure message.

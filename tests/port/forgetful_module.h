@@ -57,7 +57,7 @@ private:
             }
             for (const vm::Exchange& exchange : module_.Feed(buffer, static_cast<std::size_t>(n))) {
                 if (exchange.request[1] == 'W' && exchange.request[2] + 256 * exchange.request[3] == address_) {
-                    module_.Memory().ModuleImage[static_cast<std::size_t>(address_)] = kept_;
+                    module_.Memory().SetImageByte(address_, kept_);
                 }
                 std::size_t done = 0;
                 while (done < exchange.reply.size()) {

@@ -436,7 +436,7 @@ private slots:
         yes.waitForFinished(5000);
         voskar::ConfigData memory;
         QCOMPARE(voskar::LoadConfigFile(saved.toStdString(), "saved", memory).status, voskar::LoadStatus::Loaded);
-        QCOMPARE(memory.ModuleImage[5], std::uint8_t{0x33});
+        QCOMPARE(memory.ModuleImage()[5], std::uint8_t{0x33});
     }
 
     // Standard descriptors closed by the caller stay out of the module's way: the device is never

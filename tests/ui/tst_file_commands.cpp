@@ -93,9 +93,8 @@ private:
     static void StartWithData(TestApp& app)
     {
         app.Start();
-        app.Config.Routes[1] = SampleRoute(1, 2, 5);
-        app.Config.PackRoutes();
-        app.Config.ModuleImage[5] = 0x33;
+        app.Config.ReplaceRoute(2, SampleRoute(1, 2, 5));
+        app.Config.SetImageByte(5, 0x33);
         app.Form().RefreshRouteTable();
     }
 };
@@ -105,9 +104,8 @@ void FileCommandsTest::loadReplacesTheImageAndRefreshesTheGrid()
     TestApp app;
     StartWithData(app);
     ConfigData other;
-    other.Routes[6] = SampleRoute(4, 9, 2);
-    other.PackRoutes();
-    other.ModuleImage[7] = 0x42;
+    other.ReplaceRoute(7, SampleRoute(4, 9, 2));
+    other.SetImageByte(7, 0x42);
     const QString path = app.Dir().filePath(QStringLiteral("stanice.txt"));
     QVERIFY(SaveConfigFile(path.toStdString(), path.toStdString(), other).ok);
     app.Chooser.OpenAnswer = path;
@@ -116,8 +114,8 @@ void FileCommandsTest::loadReplacesTheImageAndRefreshesTheGrid()
 
     QCOMPARE(app.Chooser.OpenAsked, 1);
     QVERIFY(app.Presenter.Shown.empty());
-    QVERIFY(
-        std::equal(other.ModuleImage.begin(), other.ModuleImage.begin() + ConfigSize, app.Config.ModuleImage.begin()));
+    QVERIFY(std::equal(other.ModuleImage().begin(), other.ModuleImage().begin() + ConfigSize,
+                       app.Config.ModuleImage().begin()));
     QCOMPARE(Cell(app, 6, 1), QStringLiteral("TL 4"));
     QCOMPARE(Cell(app, 6, 18), QStringLiteral("C :2"));
     QCOMPARE(Cell(app, 1, 1), QStringLiteral("TL??"));  // the old route 2 is gone
@@ -162,8 +160,8 @@ void FileCommandsTest::loadRefusals()
         QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
         QCOMPARE(app.Presenter.Shown[0].Text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
-    QVERIFY(app.Config.ModuleImage == before.ModuleImage);
-    QVERIFY(app.Config.Routes == before.Routes);
+    QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
+    QVERIFY(app.Config.Routes() == before.Routes());
     QCOMPARE(Cell(app, 1, 1), routeCellBefore);
 }
 
@@ -179,7 +177,7 @@ void FileCommandsTest::cancelledDialogsDoNothing()
     QCOMPARE(app.Chooser.OpenAsked, 1);
     QCOMPARE(app.Chooser.SaveAsked, 1);
     QVERIFY(app.Presenter.Shown.empty());
-    QVERIFY(app.Config.ModuleImage == before.ModuleImage);
+    QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
     QCOMPARE(QDir(app.Dir().path()).entryList(QDir::Files | QDir::NoDotAndDotDot).filter(QStringLiteral(".txt")),
              QStringList());
 }
@@ -200,16 +198,15 @@ void FileCommandsTest::saveWritesAFileThatLoadsBack()
     QCOMPARE(written.count("\r\n"), 821);
 
     // Start again from nothing and load what was saved.
-    app.Config.ModuleImage.fill(0);
-    app.Config.UnpackRoutes();
+    app.Config.SetImage(ImageBytes{});
     app.Form().RefreshRouteTable();
     QCOMPARE(Cell(app, 1, 1), QStringLiteral("TL??"));
     app.Chooser.OpenAnswer = path;
     app.Menu<QAction>("Nast1")->trigger();
 
     QVERIFY(app.Presenter.Shown.empty());
-    QVERIFY(app.Config.ModuleImage == saved.ModuleImage);
-    QVERIFY(app.Config.Routes == saved.Routes);
+    QVERIFY(app.Config.ModuleImage() == saved.ModuleImage());
+    QVERIFY(app.Config.Routes() == saved.Routes());
     QCOMPARE(Cell(app, 1, 1), QStringLiteral("TL 1"));
 }
 

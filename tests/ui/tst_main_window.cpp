@@ -149,7 +149,7 @@ void MainWindowTest::startUpReadsTheSettings()
         app.WriteSettings(settings);
     }
     app.Config.MaxRoutes = 12;
-    app.Config.ModuleImage[100] = 0x55;
+    app.Config.SetImageByte(100, 0x55);
     app.Start();
 
     QCOMPARE(app.Form().windowTitle(), QStringLiteral("Voskar V2 CFG"));
@@ -157,7 +157,7 @@ void MainWindowTest::startUpReadsTheSettings()
     QCOMPARE(app.Form().DeveloperMode(), developer);
     QCOMPARE(app.Line.Log, QStringList{QStringLiteral("open ") + device});
     QCOMPARE(app.Config.MaxRoutes, 64);
-    QCOMPARE(app.Config.ModuleImage[100], std::uint8_t{0});
+    QCOMPARE(app.Config.ModuleImage()[100], std::uint8_t{0});
     QCOMPARE(app.Form().SelectedRoute(), 1);
     QCOMPARE(app.Control<QLabel>("LBverze1")->text(), QStringLiteral("??"));
     QCOMPARE(app.Control<QLabel>("LBcestMax1")->text(), QStringLiteral("??"));
@@ -262,7 +262,7 @@ void MainWindowTest::refreshShowsTheRoutesAndKeepsTheSelection()
     const QStringList emptyRow4 = RowTexts(table, 3);
     app.Form().SelectRoute(5);
 
-    TRouteDef& route = app.Config.Routes[4];
+    TRouteDef route = app.Config.Routes()[4];
     route.ButtonFrom = 3;
     route.ButtonTo = 15;
     route.SwitchPos = {1, 2, 0, 3, 1, 0, 0, 2};
@@ -282,6 +282,7 @@ void MainWindowTest::refreshShowsTheRoutesAndKeepsTheSelection()
     route.ShuntEnabled = true;
     route.Track = 3;
     route.EntryDirection = true;
+    app.Config.ReplaceRoute(5, route);
     app.Form().RefreshRouteTable();
 
     QCOMPARE(RowTexts(table, 4),

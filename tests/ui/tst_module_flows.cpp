@@ -85,11 +85,10 @@ void ModuleFlowsTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
     for (int number = 1; number <= 6; ++number) {
-        moduleData_.Routes[number - 1] = SampleRoute(number);
+        moduleData_.ReplaceRoute(number, SampleRoute(number));
     }
-    moduleData_.PackRoutes();
     for (int address = 0; address < PeripheralBlockSize; ++address) {
-        moduleData_.ModuleImage[address] = static_cast<std::uint8_t>(address * 7 + 1);
+        moduleData_.SetImageByte(address, static_cast<std::uint8_t>(address * 7 + 1));
     }
     const QString file = dir_.filePath(QStringLiteral("modul.txt"));
     QVERIFY(SaveConfigFile(file.toStdString(), file.toStdString(), moduleData_).ok);
@@ -176,11 +175,11 @@ void ModuleFlowsTest::readFillsTheImageAndTheGrid()
     QVERIFY(bar->isHidden());
     QVERIFY(barLabel->isHidden());
     QVERIFY(app_->Presenter.Shown.empty());
-    QVERIFY(std::equal(moduleData_.ModuleImage.begin(), moduleData_.ModuleImage.begin() + ConfigSize,
-                       app_->Config.ModuleImage.begin()));
+    QVERIFY(std::equal(moduleData_.ModuleImage().begin(), moduleData_.ModuleImage().begin() + ConfigSize,
+                       app_->Config.ModuleImage().begin()));
     const QAbstractItemModel* grid = app_->Control<QTableView>("Table1")->model();
     for (int row : {0, 5, 6}) {
-        const OverviewRow expected = OverviewRowTexts(row + 1, moduleData_.Routes[row]);
+        const OverviewRow expected = OverviewRowTexts(row + 1, moduleData_.Routes()[row]);
         for (int column = 0; column < OverviewColumnCount; ++column) {
             QCOMPARE(grid->index(row, column).data().toString(), QString::fromStdString(expected[column]));
         }
@@ -189,14 +188,14 @@ void ModuleFlowsTest::readFillsTheImageAndTheGrid()
 
 void ModuleFlowsTest::verifyNamesTheDifferences()
 {
-    const ImageBytes kept = app_->Config.ModuleImage;
-    const auto moduleByte = moduleData_.ModuleImage[0x60];  // the first byte of route 5
+    const ImageBytes kept = app_->Config.ModuleImage();
+    const auto moduleByte = moduleData_.ModuleImage()[0x60];  // the first byte of route 5
     const auto changedByte = static_cast<std::uint8_t>(moduleByte ^ 0xFF);
-    app_->Config.ModuleImage[5] = 0xEE;  // a peripheral byte; the module holds 0x24
-    app_->Config.ModuleImage[0x60] = changedByte;
+    app_->Config.SetImageByte(5, 0xEE);  // a peripheral byte; the module holds 0x24
+    app_->Config.SetImageByte(0x60, changedByte);
 
     const ShownMessage shown = VerifyNow();
-    app_->Config.ModuleImage = kept;
+    app_->Config.SetImage(kept);
 
     QCOMPARE(shown.Kind, MessageKind::Information);
     QCOMPARE(shown.Text, QStringLiteral("Data v modulu jsou rozdílná !"));
@@ -214,8 +213,7 @@ void ModuleFlowsTest::verifyNamesTheDifferences()
 
 void ModuleFlowsTest::storeOfOneRouteThenVerifyFindsEqualData()
 {
-    app_->Config.Routes[2] = SampleRoute(9);
-    app_->Config.PackRoutes();
+    app_->Config.ReplaceRoute(3, SampleRoute(9));
     app_->Form().RefreshRouteTable();
     app_->Form().SelectRoute(3);
 
@@ -277,10 +275,11 @@ void ModuleFlowsTest::cancelledReadChangesNothing_data()
 void ModuleFlowsTest::cancelledReadChangesNothing()
 {
     QFETCH(bool, escape);
-    const ImageBytes before = app_->Config.ModuleImage;
-    app_->Config.ModuleImage.fill(0x5A);
-    app_->Config.UnpackRoutes();
-    const ImageBytes marked = app_->Config.ModuleImage;
+    const ImageBytes before = app_->Config.ModuleImage();
+    ImageBytes filled;
+    filled.fill(0x5A);
+    app_->Config.SetImage(filled);
+    const ImageBytes marked = app_->Config.ModuleImage();
     app_->Presenter.Shown.clear();
 
     app_->Menu<QAction>("ReadData1")->trigger();
@@ -296,12 +295,11 @@ void ModuleFlowsTest::cancelledReadChangesNothing()
     }
     QVERIFY(!app_->Engine().Busy());
     QVERIFY2(StatusText().startsWith(QStringLiteral("Čtení zrušeno na adrese 0x")), qPrintable(StatusText()));
-    QCOMPARE(app_->Config.ModuleImage, marked);
+    QCOMPARE(app_->Config.ModuleImage(), marked);
     QTest::qWait(5 * TickMs);
     QVERIFY(app_->Presenter.Shown.empty());  // no warning: the user asked for it
 
-    app_->Config.ModuleImage = before;
-    app_->Config.UnpackRoutes();
+    app_->Config.SetImage(before);
 }
 
 void ModuleFlowsTest::cancelledStoreSaysTheModuleHoldsPartOfIt()
@@ -322,8 +320,7 @@ void ModuleFlowsTest::cancelledStoreSaysTheModuleHoldsPartOfIt()
 
 void ModuleFlowsTest::storeWithReadBack()
 {
-    app_->Config.Routes[4] = SampleRoute(7);
-    app_->Config.PackRoutes();
+    app_->Config.ReplaceRoute(5, SampleRoute(7));
     app_->Form().SelectRoute(5);
 
     Store(2, true);
@@ -353,9 +350,8 @@ void ModuleFlowsTest::storeWithReadBack()
 
 void ModuleFlowsTest::storeOfEverything()
 {
-    app_->Config.ModuleImage[10] = 0x99;
-    app_->Config.Routes[ModuleCapacity - 1] = SampleRoute(4);  // the module's last route
-    app_->Config.PackRoutes();
+    app_->Config.SetImageByte(10, 0x99);
+    app_->Config.ReplaceRoute(ModuleCapacity, SampleRoute(4));  // the module's last route
     app_->Form().RefreshRouteTable();
 
     Store(1);
@@ -367,8 +363,8 @@ void ModuleFlowsTest::storeOfEverything()
     ConfigData saved;
     const LoadOutcome loaded = LoadConfigFile(savedFile_.toStdString(), savedFile_.toStdString(), saved);
     QCOMPARE(int(loaded.status), int(LoadStatus::Loaded));
-    QVERIFY(std::equal(saved.ModuleImage.begin(), saved.ModuleImage.begin() + ConfigSize,
-                       app_->Config.ModuleImage.begin()));
+    QVERIFY(std::equal(saved.ModuleImage().begin(), saved.ModuleImage().begin() + ConfigSize,
+                       app_->Config.ModuleImage().begin()));
 }
 
 void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()

@@ -31,7 +31,7 @@ public:
     explicit Fixture(const ImageBytes& image = {})
     {
         app.Start();
-        app.Config.ModuleImage = image;
+        app.Config.SetImage(image);
     }
     ~Fixture() { dialog().hide(); }
 
@@ -155,7 +155,7 @@ void PeripheralDialogTest::machinesKeepTheirOwnTypeAndPulse()
     QCOMPARE(f.spin("SEpulsVar1")->value(), 12);
 
     QVERIFY(f.ok());
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 6, 13), QStringLiteral("02 c1 00 00 00 00 00 00"));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 6, 13), QStringLiteral("02 c1 00 00 00 00 00 00"));
 }
 
 void PeripheralDialogTest::indicatorMasksFollowTheBoxesOfTheSelectedRelay()
@@ -173,7 +173,8 @@ void PeripheralDialogTest::indicatorMasksFollowTheBoxesOfTheSelectedRelay()
     QVERIFY(!f.checked("CBsn1") && !f.checked("CBdet2"));
 
     QVERIFY(f.ok());
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 16, 31), QStringLiteral("11 22 33 44 02 00 00 80 00 00 00 00 00 00 00 00"));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 16, 31),
+             QStringLiteral("11 22 33 44 02 00 00 80 00 00 00 00 00 00 00 00"));
 }
 
 void PeripheralDialogTest::relayRoleEnablesItsFields_data()
@@ -220,7 +221,7 @@ void PeripheralDialogTest::disabledFieldsAreWrittenAndAZeroBlockGetsSignalOne()
         ImageBytes expected{};
         expected[1] = 0x01;
         expected[2] = 0x01;
-        QCOMPARE(Hex(f.app.Config.ModuleImage, 0, 47), Hex(expected, 0, 47));
+        QCOMPARE(Hex(f.app.Config.ModuleImage(), 0, 47), Hex(expected, 0, 47));
     }
     {
         // R15 watches signal 5 and sensor 4 as a BG switch; made a route relay, both stay.
@@ -229,7 +230,7 @@ void PeripheralDialogTest::disabledFieldsAreWrittenAndAZeroBlockGetsSignalOne()
         f.click("RGrele14Item0");
         QVERIFY(!f.spin("SEnavestR14")->isEnabled() && !f.spin("SEsenzorR14")->isEnabled());
         QVERIFY(f.ok());
-        QCOMPARE(Hex(f.app.Config.ModuleImage, 1, 3), QStringLiteral("01 35 00"));
+        QCOMPARE(Hex(f.app.Config.ModuleImage(), 1, 3), QStringLiteral("01 35 00"));
     }
 }
 
@@ -240,7 +241,7 @@ void PeripheralDialogTest::indicatorEnableAndPauseShareByteFive()
     f.click("CBrele9");
     f.spin("SEdelayVYH")->setValue(5);
     QVERIFY(f.ok());
-    QCOMPARE(f.app.Config.ModuleImage[5], 0x14);
+    QCOMPARE(f.app.Config.ModuleImage()[5], 0x14);
 }
 
 void PeripheralDialogTest::cancelWritesNothingAndReopeningShowsTheStoredValues_data()
@@ -280,7 +281,7 @@ void PeripheralDialogTest::cancelWritesNothingAndReopeningShowsTheStoredValues()
     }
     QCOMPARE(f.dialog().result(), int(QDialog::Rejected));
     QVERIFY(!f.dialog().isVisible());
-    QVERIFY(f.app.Config.ModuleImage == stored);
+    QVERIFY(f.app.Config.ModuleImage() == stored);
 
     f.show();
     QCOMPARE(f.spin("SEdit1")->value(), 3);
@@ -326,7 +327,7 @@ void PeripheralDialogTest::valuesNoControlCanShow()
     expected[2] = 0x7C;
     expected[3] = 0xF8;  // roles kept, delay 4 s
     expected[4] = 0x05;
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 0, ConfigLastAddress), Hex(expected, 0, ConfigLastAddress));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 0, ConfigLastAddress), Hex(expected, 0, ConfigLastAddress));
 
     // Choosing an item replaces the unknown value; the stored pulse 0 stays until edited.
     f.show();
@@ -335,7 +336,7 @@ void PeripheralDialogTest::valuesNoControlCanShow()
     QVERIFY(f.spin("SEpulsVar1")->isEnabled());
     f.click("RGrele14Item1");
     QVERIFY(f.ok());
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 3, 6), QStringLiteral("d8 05 3f 01"));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 3, 6), QStringLiteral("d8 05 3f 01"));
 }
 
 void PeripheralDialogTest::unchangedPauseKeepsItsStoredCode()
@@ -346,23 +347,23 @@ void PeripheralDialogTest::unchangedPauseKeepsItsStoredCode()
     f.show();
     QCOMPARE(f.spin("SEdelayVYH")->value(), 5);
     QVERIFY(f.ok());
-    QCOMPARE(f.app.Config.ModuleImage[5], 0xF3);
+    QCOMPARE(f.app.Config.ModuleImage()[5], 0xF3);
 
     f.show();
     f.spin("SEdelayVYH")->setValue(6);
     f.spin("SEdelayVYH")->setValue(5);  // back to what was shown
     QVERIFY(f.ok());
-    QCOMPARE(f.app.Config.ModuleImage[5], 0xF3);
+    QCOMPARE(f.app.Config.ModuleImage()[5], 0xF3);
 
     f.show();
     f.spin("SEdelayVYH")->setValue(4);
     QVERIFY(f.ok());
-    QCOMPARE(f.app.Config.ModuleImage[5], 0xF3);  // 4 tenths is code 3 as well
+    QCOMPARE(f.app.Config.ModuleImage()[5], 0xF3);  // 4 tenths is code 3 as well
 
     f.show();
     f.spin("SEdelayVYH")->setValue(6);
     QVERIFY(f.ok());
-    QCOMPARE(f.app.Config.ModuleImage[5], 0xF4);
+    QCOMPARE(f.app.Config.ModuleImage()[5], 0xF4);
 }
 
 void PeripheralDialogTest::badInputComesBackIntoRange_data()
@@ -427,7 +428,7 @@ void PeripheralDialogTest::badInputComesBackIntoRange()
     expected[1] = 0x01;
     expected[2] = 0x01;
     expected[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(byte);
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 0, 47), Hex(expected, 0, 47));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 0, 47), Hex(expected, 0, 47));
 }
 
 void PeripheralDialogTest::selectorsIgnoreANumberBeingTyped_data()
@@ -475,7 +476,7 @@ void PeripheralDialogTest::selectorsIgnoreANumberBeingTyped()
     QVERIFY(f.checked(shownAfter));
 
     QVERIFY(f.ok());
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 6, 31), Hex(stored, 6, 31));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 6, 31), Hex(stored, 6, 31));
 }
 
 void PeripheralDialogTest::blockReplacedWhileOpenIsNotOverwritten()
@@ -495,11 +496,11 @@ void PeripheralDialogTest::blockReplacedWhileOpenIsNotOverwritten()
     replaced[4] = 0x01;
     replaced[5] = 0x04;
     replaced[6] = 0x71;
-    f.app.Config.ModuleImage = replaced;
+    f.app.Config.SetImage(replaced);
 
     QVERIFY(!f.ok());
     QVERIFY(f.dialog().isVisible());
-    QVERIFY(f.app.Config.ModuleImage == replaced);
+    QVERIFY(f.app.Config.ModuleImage() == replaced);
     QCOMPARE(f.app.Presenter.Shown.size(), std::size_t{1});
     QCOMPARE(f.app.Presenter.Shown[0].Kind, MessageKind::Warning);
     QVERIFY(f.app.Presenter.Shown[0].Text.contains(QStringLiteral("změněna")));
@@ -510,7 +511,7 @@ void PeripheralDialogTest::blockReplacedWhileOpenIsNotOverwritten()
     QCOMPARE(f.spin("SEpulsVar1")->value(), 7);
 
     QVERIFY(f.ok());
-    QCOMPARE(Hex(f.app.Config.ModuleImage, 0, ConfigLastAddress), Hex(replaced, 0, ConfigLastAddress));
+    QCOMPARE(Hex(f.app.Config.ModuleImage(), 0, ConfigLastAddress), Hex(replaced, 0, ConfigLastAddress));
 }
 
 void PeripheralDialogTest::acceptedOkMarksTheConfigurationUnsaved_data()
@@ -538,7 +539,7 @@ void PeripheralDialogTest::acceptedOkMarksTheConfigurationUnsaved()
     // LBsoubor1 lives in the status bar, outside the central widget.
     QCOMPARE(app.Form().findChild<QLabel*>(QStringLiteral("LBsoubor1"))->text().endsWith(QStringLiteral("neuloženo")),
              unsaved);
-    QCOMPARE(app.Config.ModuleImage[2], unsaved ? 0x01 : 0x00);
+    QCOMPARE(app.Config.ModuleImage()[2], unsaved ? 0x01 : 0x00);
 }
 
 void PeripheralDialogTest::everyControlIsReachableByKeyboardAndNamed()

@@ -231,10 +231,9 @@ void StartWithRoutes(TestApp& app)
         TRouteDef route = ValidRoute();
         route.ButtonFrom = n;
         route.ButtonTo = n + 7;
-        app.Config.Routes[static_cast<std::size_t>(n - 1)] = route;
+        app.Config.ReplaceRoute(n, route);
     }
-    app.Config.Routes[1] = FullRoute();
-    app.Config.PackRoutes();
+    app.Config.ReplaceRoute(2, FullRoute());
     app.Form().RefreshRouteTable();
     app.Form().SelectRoute(5);
 }
@@ -889,7 +888,7 @@ void RouteEditorsTest::doubleClickEditsTheSelectedRoute()
     if (where == QLatin1String("cell")) {
         app.Form().SelectRoute(2);
     }
-    const ImageBytes imageBefore = app.Config.ModuleImage;
+    const ImageBytes imageBefore = app.Config.ModuleImage();
 
     QString caption;
     int shownFrom = -1;
@@ -924,12 +923,12 @@ void RouteEditorsTest::doubleClickEditsTheSelectedRoute()
     expected.ButtonFrom = 5;
     expected.ButtonTo = 14;
     expected.SwitchPos[3] = 2;
-    QVERIFY(app.Config.Routes[4] == expected);
+    QVERIFY(app.Config.Routes()[4] == expected);
     QVERIFY(app.Config.EditRoute == expected);
-    QCOMPARE(SlotInImage(app.Config.ModuleImage, 5), PackRoute(expected));
+    QCOMPARE(SlotInImage(app.Config.ModuleImage(), 5), PackRoute(expected));
     for (int address = 0; address < ImageSize; ++address) {
         if (address < RouteSlotAddress(5) || address >= RouteSlotAddress(6)) {
-            QCOMPARE(app.Config.ModuleImage[address], imageBefore[address]);
+            QCOMPARE(app.Config.ModuleImage()[address], imageBefore[address]);
         }
     }
     QCOMPARE(RowTexts(app, 5), ExpectedRowTexts(5, expected));
@@ -969,8 +968,8 @@ void RouteEditorsTest::cancelChangesNothing()
         }
     });
 
-    QVERIFY(app.Config.Routes == before.Routes);
-    QVERIFY(app.Config.ModuleImage == before.ModuleImage);
+    QVERIFY(app.Config.Routes() == before.Routes());
+    QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
     QCOMPARE(RowTexts(app, 2), rowBefore);
     QCOMPARE(StatusText(app), QString());
     QVERIFY(app.Presenter.Shown.empty());
@@ -982,20 +981,21 @@ void RouteEditorsTest::packedSlotBeyondTheControlsChangesOnlyItsRoute()
     app.Start();
     PeripheralSettings peripherals;
     peripherals.Relay15Role = IsolatedSection;
-    EncodePeripheralBlock(peripherals, app.Config.ModuleImage);
+    ImageBytes image = app.Config.ModuleImage();
+    EncodePeripheralBlock(peripherals, image);
     for (std::size_t address = RouteRegionStart; address <= ConfigLastAddress; ++address) {
-        app.Config.ModuleImage[address] = static_cast<std::uint8_t>(address * 7);
+        image[address] = static_cast<std::uint8_t>(address * 7);
     }
     // Push-buttons 15 and 2, point positions 3, track 7 entering, both repeats, relays and
     // detectors all set, signal 1 15 with code 3, no signal 2 with code 3, a next-signal mode of
     // "signal" with no number (-1), both automatic cancels on inputs 31.
     const RouteSlot odd{0x2F, 0xFF, 0xE4, 0x6F, 0xFF, 0x0F, 0x0F, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF};
-    std::copy(odd.begin(), odd.end(), app.Config.ModuleImage.begin() + RouteSlotAddress(5));
-    app.Config.UnpackRoutes();
+    std::copy(odd.begin(), odd.end(), image.begin() + RouteSlotAddress(5));
+    app.Config.SetImage(image);
     app.Form().RefreshRouteTable();
     app.Form().SelectRoute(5);
-    const ImageBytes imageBefore = app.Config.ModuleImage;
-    const RouteTable routesBefore = app.Config.Routes;
+    const ImageBytes imageBefore = app.Config.ModuleImage();
+    const RouteTable routesBefore = app.Config.Routes();
     QCOMPARE(routesBefore[4].ButtonFrom, 15);
     QCOMPARE(routesBefore[4].NextSignal, -1);
 
@@ -1016,18 +1016,19 @@ void RouteEditorsTest::packedSlotBeyondTheControlsChangesOnlyItsRoute()
     expected.RelayMask = 0xBFFF;
     expected.Signal2Code = 0;
     expected.Signal1Repeat = false;
-    QVERIFY(app.Config.Routes[4] == expected);
+    QVERIFY(app.Config.Routes()[4] == expected);
     for (std::size_t n = 0; n < RouteCount; ++n) {
         if (n != 4) {
-            QVERIFY(app.Config.Routes[n] == routesBefore[n]);
+            QVERIFY(app.Config.Routes()[n] == routesBefore[n]);
         }
     }
     // The peripheral block keeps its bytes; the route region holds the packed table.
     for (int address = 0; address < RouteRegionStart; ++address) {
-        QCOMPARE(app.Config.ModuleImage[address], imageBefore[address]);
+        QCOMPARE(app.Config.ModuleImage()[address], imageBefore[address]);
     }
     for (int n = 1; n <= RouteCount; ++n) {
-        QCOMPARE(SlotInImage(app.Config.ModuleImage, n), PackRoute(app.Config.Routes[static_cast<std::size_t>(n - 1)]));
+        QCOMPARE(SlotInImage(app.Config.ModuleImage(), n),
+                 PackRoute(app.Config.Routes()[static_cast<std::size_t>(n - 1)]));
     }
     QCOMPARE(RowTexts(app, 5), ExpectedRowTexts(5, expected));
 }
@@ -1047,13 +1048,13 @@ void RouteEditorsTest::copyOverwritesTheSelectedRoute()
     });
 
     QCOMPARE(target, QStringLiteral("Uložit do cesty č.5 ?"));
-    QVERIFY(app.Config.Routes[4] == FullRoute());
+    QVERIFY(app.Config.Routes()[4] == FullRoute());
     QStringList row5 = RowTexts(app, 5);
     QStringList row2 = RowTexts(app, 2);
     QCOMPARE(row5.takeFirst(), QStringLiteral("5"));
     row2.removeFirst();
     QCOMPARE(row5, row2);
-    QCOMPARE(SlotInImage(app.Config.ModuleImage, 5), PackRoute(FullRoute()));
+    QCOMPARE(SlotInImage(app.Config.ModuleImage(), 5), PackRoute(FullRoute()));
     QCOMPARE(app.Form().SelectedRoute(), 5);
 }
 
@@ -1069,8 +1070,8 @@ void RouteEditorsTest::copyDialogKeepsItsNumber()
         Child<QSpinBox>(&dialog, "SEzdr")->setValue(7);
         QTest::mouseClick(Child<QPushButton>(&dialog, "Button2"), Qt::LeftButton);
     });
-    QVERIFY(app.Config.Routes == before.Routes);
-    QVERIFY(app.Config.ModuleImage == before.ModuleImage);
+    QVERIFY(app.Config.Routes() == before.Routes());
+    QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
     QCOMPARE(app.Form().KopieCestForm1().SourceNumber(), 7);
 
     int offered = 0;
@@ -1081,7 +1082,7 @@ void RouteEditorsTest::copyDialogKeepsItsNumber()
     });
     QCOMPARE(offered, 7);
     QCOMPARE(app.Form().KopieCestForm1().SourceNumber(), 3);
-    QVERIFY(app.Config.Routes == before.Routes);
+    QVERIFY(app.Config.Routes() == before.Routes());
     QCOMPARE(StatusText(app), QString());
 }
 
@@ -1121,7 +1122,7 @@ void RouteEditorsTest::copySourceStaysWithinTheRoutes()
 
     QCOMPARE(maximum, std::min(maxRoutes, 64));
     QCOMPARE(app.Form().KopieCestForm1().SourceNumber(), source);
-    QVERIFY(app.Config.Routes[4] == app.Config.Routes[static_cast<std::size_t>(source - 1)]);
+    QVERIFY(app.Config.Routes()[4] == app.Config.Routes()[static_cast<std::size_t>(source - 1)]);
 }
 
 void RouteEditorsTest::clearAsksFirst_data()
@@ -1148,15 +1149,15 @@ void RouteEditorsTest::clearAsksFirst()
     QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Opravdu nulovat definici cesty? "));
     QCOMPARE(app.Presenter.Shown[0].Buttons, MessageButtons::OkCancel);
     if (answer == MessageAnswer::Ok) {
-        QVERIFY(app.Config.Routes[1] == EmptyRoute);
-        QCOMPARE(SlotInImage(app.Config.ModuleImage, 2), RouteSlot{});
+        QVERIFY(app.Config.Routes()[1] == EmptyRoute);
+        QCOMPARE(SlotInImage(app.Config.ModuleImage(), 2), RouteSlot{});
         const QStringList cleared{
             "2",    "TL??", "TL??", "-", "-", "-", "-", "-", "-", "-", "-", "--", "--", "STUJ", "******** ********",
             "--  ", "--",   "--",   ":0"};
         QCOMPARE(RowTexts(app, 2), cleared);
     } else {
-        QVERIFY(app.Config.Routes == before.Routes);
-        QVERIFY(app.Config.ModuleImage == before.ModuleImage);
+        QVERIFY(app.Config.Routes() == before.Routes());
+        QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
     }
     QCOMPARE(app.Form().SelectedRoute(), 2);
 }
@@ -1188,7 +1189,7 @@ void RouteEditorsTest::saveAfterAnEditWritesTheChangedSlot()
     } else {
         app.Menu<QAction>("Zruencesty1")->trigger();
     }
-    QVERIFY(app.Config.Routes[4] != ValidRoute());
+    QVERIFY(app.Config.Routes()[4] != ValidRoute());
     const QString path = app.Dir().filePath(QStringLiteral("po-uprave.txt"));
     app.Chooser.SaveAnswer = path;
 
@@ -1196,8 +1197,8 @@ void RouteEditorsTest::saveAfterAnEditWritesTheChangedSlot()
 
     ConfigData saved;
     QCOMPARE(LoadConfigFile(path.toStdString(), "po-uprave.txt", saved).status, LoadStatus::Loaded);
-    QVERIFY(saved.Routes == app.Config.Routes);
-    QCOMPARE(SlotInImage(saved.ModuleImage, 5), PackRoute(app.Config.Routes[4]));
+    QVERIFY(saved.Routes() == app.Config.Routes());
+    QCOMPARE(SlotInImage(saved.ModuleImage(), 5), PackRoute(app.Config.Routes()[4]));
 }
 
 void RouteEditorsTest::statusLineFollowsEditsSavesLoadsAndReads()

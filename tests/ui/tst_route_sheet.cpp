@@ -96,7 +96,7 @@ void RouteSheetTest::csvExportAddsTheSuffixWhenMissing()
     QCOMPARE(app.Chooser.ExportAsked, 1);
     QCOMPARE(app.Chooser.ExportFilter, QStringLiteral("CSV (*.csv)"));
     QVERIFY(app.Presenter.Shown.empty());
-    const std::string csv = RouteTableCsv(app.Config.Routes);
+    const std::string csv = RouteTableCsv(app.Config.Routes());
     QCOMPARE(ReadAll(app.Dir().filePath(written)), QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
     QCOMPARE(QDir(app.Dir().path()).entryList({QStringLiteral("*.csv"), QStringLiteral("*.CSV")}).size(), 1);
 }

@@ -19,6 +19,7 @@
 #include "radio_group.h"
 #include "spin_edit.h"
 #include "throwaway_home.h"
+#include "window_place.h"
 
 using namespace voskar;
 
@@ -34,6 +35,8 @@ private slots:
     void labelNamesItsField();
     void okCancelRowKeepsOkFirstOnEveryDesktop_data();
     void okCancelRowKeepsOkFirstOnEveryDesktop();
+    void savedWindowPlaceOnTodaysScreens_data();
+    void savedWindowPlaceOnTodaysScreens();
 };
 
 namespace {
@@ -191,6 +194,36 @@ void WidgetsTest::okCancelRowKeepsOkFirstOnEveryDesktop()
     row.Cancel->click();
     QCOMPARE(accepted.size(), 1);
     QCOMPARE(rejected.size(), 1);
+}
+
+void WidgetsTest::savedWindowPlaceOnTodaysScreens_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<QRect>("expected");  // null: the written size instead
+
+    // Two screens side by side, the left one at negative coordinates.
+    QTest::newRow("on the main screen") << QRect(100, 80, 700, 300) << QRect(100, 80, 700, 300);
+    QTest::newRow("on the left screen") << QRect(-1200, 40, 700, 300) << QRect(-1200, 40, 700, 300);
+    QTest::newRow("title edge across both") << QRect(-300, 40, 700, 300) << QRect(-300, 40, 700, 300);
+    QTest::newRow("hanging off the right, title still reachable")
+        << QRect(1800, 100, 700, 300) << QRect(1800, 100, 700, 300);
+    QTest::newRow("only a sliver of the title on screen") << QRect(1890, 100, 700, 300) << QRect();
+    QTest::newRow("on a third screen, now gone") << QRect(2100, 100, 700, 300) << QRect();
+    QTest::newRow("title above the screens") << QRect(100, -400, 700, 300) << QRect();
+    QTest::newRow("larger than its screen") << QRect(0, 0, 4000, 3000) << QRect(0, 0, 1920, 1040);
+    QTest::newRow("zero-sized") << QRect(100, 80, 0, 0) << QRect();
+    QTest::newRow("too small to be chosen") << QRect(100, 80, 150, 300) << QRect();
+}
+
+void WidgetsTest::savedWindowPlaceOnTodaysScreens()
+{
+    QFETCH(QRect, saved);
+    QFETCH(QRect, expected);
+
+    const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(-1280, 0, 1280, 1024)};
+    const WindowPlace place{saved.x(), saved.y(), saved.width(), saved.height(), false};
+    const std::optional<QRect> usable = UsablePlace(place, screens, QSize(200, 100));
+    QCOMPARE(usable.value_or(QRect()), expected);
 }
 
 VOSKAR_QTEST_MAIN(WidgetsTest)

@@ -40,3 +40,7 @@ private:
 // QTEST_MAIN with the throwaway folders in place before the application starts.
 #define VOSKAR_QTEST_MAIN(TestObject) \
     QTEST_MAIN_WRAPPER(TestObject, ::voskar::test::ThrowawayHome throwawayHome; QTEST_MAIN_SETUP())
+
+// QTEST_GUILESS_MAIN with the throwaway folders in place before the application starts.
+#define VOSKAR_QTEST_GUILESS_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, ::voskar::test::ThrowawayHome throwawayHome; QTEST_QAPP_SETUP(QCoreApplication))

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "config_file.h"
 #include "file_helpers.h"
 #include "route_slots.h"
@@ -21,23 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test_files::Quoted;
 using test_files::ReadAll;
+using test_files::RunIn;
+using test_files::RunResult;
 using test_files::WriteAll;
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class Cli : public ::testing::Test {
 protected:
@@ -51,19 +40,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs voskar-cli in the test's folder, so that relative names reach it as written.
-    RunResult Run(const std::string& arguments) const
-    {
-        const std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(VOSKAR_CLI_PATH) + " " + arguments +
-                                    " >stdout.txt 2>stderr.txt";
-        const int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = ReadAll(dir_ / "stdout.txt");
-        result.err = ReadAll(dir_ / "stderr.txt");
-        fs::remove(dir_ / "stdout.txt");
-        fs::remove(dir_ / "stderr.txt");
-        return result;
-    }
+    RunResult Run(const std::string& arguments) const { return RunIn(dir_, Quoted(VOSKAR_CLI_PATH) + " " + arguments); }
 
     fs::path dir_;
 };

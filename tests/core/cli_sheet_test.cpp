@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "config_file.h"
 #include "file_helpers.h"
 #include "overview.h"
@@ -25,26 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test_files::Quoted;
 using test_files::ReadAll;
+using test_files::RunIn;
+using test_files::RunResult;
 using test_files::WriteAll;
 
 const fs::path Examples = VOSKAR_EXAMPLES_DIR;
 const char* const Samples[] = {"stanice-zapad.txt", "stanice-zapad-k20.txt"};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // Splits RFC 4180 text into records of fields; a record must end with CR LF.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text)
@@ -148,18 +137,9 @@ protected:
     RunResult Shell(const std::string& command) const
     {
         const std::string d = Quoted(dir_.string());
-        const std::string line = "cd " + d + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM" +
-                                 " XDG_CONFIG_HOME=" + d + "/config XDG_STATE_HOME=" + d + "/state" +
-                                 " XDG_DATA_HOME=" + d + "/data XDG_RUNTIME_DIR=" + d + "/run " + command +
-                                 " >stdout.txt 2>stderr.txt";
-        const int raw = std::system(line.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = ReadAll(dir_ / "stdout.txt");
-        result.err = ReadAll(dir_ / "stderr.txt");
-        fs::remove(dir_ / "stdout.txt");
-        fs::remove(dir_ / "stderr.txt");
-        return result;
+        return RunIn(dir_, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + d +
+                               "/config XDG_STATE_HOME=" + d + "/state XDG_DATA_HOME=" + d +
+                               "/data XDG_RUNTIME_DIR=" + d + "/run " + command);
     }
     RunResult Cli(const std::string& arguments) const { return Shell(Quoted(VOSKAR_CLI_PATH) + " " + arguments); }
 

@@ -12,6 +12,7 @@
 #include "app_settings.h"
 #include "port_list.h"
 #include "qt_serial_line.h"
+#include "throwaway_home.h"
 
 using voskar::AppSettings;
 
@@ -272,5 +273,5 @@ private:
     int files_ = 0;
 };
 
-QTEST_GUILESS_MAIN(AppSettingsTest)
+VOSKAR_QTEST_GUILESS_MAIN(AppSettingsTest)
 #include "app_settings_test.moc"

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "live_module_process.h"
+#include "throwaway_home.h"
 
 using voskar::test::LiveModuleProcess;
 
@@ -211,5 +212,5 @@ private:
     LiveModuleProcess module_;
 };
 
-QTEST_GUILESS_MAIN(CliLiveTest)
+VOSKAR_QTEST_GUILESS_MAIN(CliLiveTest)
 #include "cli_live_test.moc"

@@ -12,6 +12,7 @@
 #include "config_file.h"
 #include "forgetful_module.h"
 #include "qt_serial_line.h"
+#include "throwaway_home.h"
 #include "transfer_engine.h"
 #include "version.h"
 #include "virtual_module_process.h"
@@ -646,5 +647,5 @@ private:
     VirtualModuleProcess module_;
 };
 
-QTEST_GUILESS_MAIN(CliModuleTest)
+VOSKAR_QTEST_GUILESS_MAIN(CliModuleTest)
 #include "cli_module_test.moc"

@@ -8,6 +8,7 @@
 #include "app_settings.h"
 #include "fake_port.h"
 #include "port_session.h"
+#include "throwaway_home.h"
 
 using voskar::AppSettings;
 using voskar::PortSession;
@@ -161,5 +162,5 @@ private:
     int files_ = 0;
 };
 
-QTEST_GUILESS_MAIN(PortSessionTest)
+VOSKAR_QTEST_GUILESS_MAIN(PortSessionTest)
 #include "port_session_test.moc"

@@ -9,6 +9,7 @@
 
 #include "protocol.h"
 #include "qt_serial_line.h"
+#include "throwaway_home.h"
 #include "virtual_module_process.h"
 
 using voskar::Bytes;
@@ -218,5 +219,5 @@ private:
     VirtualModuleProcess module_;
 };
 
-QTEST_GUILESS_MAIN(QtSerialLineTest)
+VOSKAR_QTEST_GUILESS_MAIN(QtSerialLineTest)
 #include "qt_serial_line_test.moc"

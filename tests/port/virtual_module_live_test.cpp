@@ -8,6 +8,7 @@
 
 #include "live_module_process.h"
 #include "pty_line.h"
+#include "throwaway_home.h"
 
 using voskar::test::LiveModuleProcess;
 
@@ -27,14 +28,7 @@ class VirtualModuleLiveTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The module writes nothing of its own into these; they are set so that nothing could.
-    void initTestCase()
-    {
-        QVERIFY(home_.isValid());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
-            qputenv(name, home_.path().toLocal8Bit());
-        }
-    }
+    void initTestCase() { QVERIFY(home_.isValid()); }
 
     void cleanup() { module_.Kill(); }
 
@@ -203,5 +197,5 @@ private:
     LiveModuleProcess module_;
 };
 
-QTEST_GUILESS_MAIN(VirtualModuleLiveTest)
+VOSKAR_QTEST_GUILESS_MAIN(VirtualModuleLiveTest)
 #include "virtual_module_live_test.moc"

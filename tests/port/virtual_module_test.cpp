@@ -20,6 +20,7 @@
 #include "pty_line.h"
 #include "reply_timing.h"
 #include "request_log.h"
+#include "throwaway_home.h"
 #include "vsk_var1.h"
 
 using voskar::test::PtyLine;
@@ -81,14 +82,7 @@ class VirtualModuleTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Nothing the module does writes into these; they are set so that nothing could.
-    void initTestCase()
-    {
-        QVERIFY(home_.isValid());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
-            qputenv(name, home_.path().toLocal8Bit());
-        }
-    }
+    void initTestCase() { QVERIFY(home_.isValid()); }
 
     void goodOptions_data()
     {
@@ -474,5 +468,5 @@ private:
     QTemporaryDir home_;
 };
 
-QTEST_GUILESS_MAIN(VirtualModuleTest)
+VOSKAR_QTEST_GUILESS_MAIN(VirtualModuleTest)
 #include "virtual_module_test.moc"

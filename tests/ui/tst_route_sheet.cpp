@@ -24,12 +24,6 @@ using namespace voskar::test;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString PdfText(const QString& path)
 {
     QProcess pdftotext;

@@ -122,6 +122,13 @@ public:
     }
 };
 
+// The whole file, or nothing when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Calls answer with the next modal window to open, from inside its own event loop; answer must
 // close it. Gives up quietly after timeoutMs, so that a handler that opened nothing cannot hang
 // the test.

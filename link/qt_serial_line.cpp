@@ -42,6 +42,7 @@ bool QtSerialLine::Open(const QString& device)
 {
     Close();
     ++opened_;
+    ++connection_;
     openError_.clear();
     QString location = device;
 #ifdef Q_OS_UNIX
@@ -79,6 +80,7 @@ void QtSerialLine::Close()
 {
     if (port_.isOpen()) {
         port_.close();
+        ++connection_;
     }
     port_.clearError();
 }

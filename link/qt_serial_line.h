@@ -28,6 +28,7 @@ public:
     void DiscardInput() override;
     Bytes Read(int count) override;
     void Write(const Bytes& message) override;
+    unsigned long Connection() const override { return connection_; }
 
 private:
     void OnError(QSerialPort::SerialPortError error);
@@ -35,6 +36,7 @@ private:
     QSerialPort port_;
     QString openError_;
     unsigned opened_ = 0;  // counts opens, so that a close meant for a vanished device spares a new one
+    unsigned long connection_ = 0;  // counts opens and closes
 };
 
 }  // namespace voskar

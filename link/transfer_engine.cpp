@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "store_changes.h"
+
 namespace voskar {
 
 std::string CapacityText(int maxRoutes)
@@ -85,7 +87,7 @@ int ProgressPosition(int address, int transferEnd)
 }
 
 TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener)
-    : config_(config), line_(line), live_(live), listener_(listener)
+    : config_(config), line_(line), live_(live), listener_(listener), knownConnection_(line.Connection())
 {}
 
 // ---- The tick ---------------------------------------------------------------------------------
@@ -118,7 +120,7 @@ void TransferEngine::Tick()
         break;
     case ReadSend:
     case WriteSend:
-        SendAndEmpty(LoopRequest());
+        SendLoopRequest();
         commState_ = StatesOf(loopFlow_).firstWait;
         break;
     case ReadWait1:
@@ -194,6 +196,15 @@ void TransferEngine::SendAndEmpty(const Message& message)
     rx_.clear();
 }
 
+void TransferEngine::SendLoopRequest()
+{
+    // Once a write has gone out, the module may hold the old byte or the new one until it
+    // acknowledges.
+    if (loopFlow_ == Flow::Store)
+        KnownNow().Unlearn(transferAddress_);
+    SendAndEmpty(LoopRequest());
+}
+
 // ---- Identify: 5, 6 then 8, 9 -------------------------------------------------------------------
 
 void TransferEngine::IdentifyReplyStep()
@@ -211,6 +222,7 @@ void TransferEngine::IdentifyReplyStep()
     // that run behind the warning cannot take the same identify reply again.
     SendAndEmpty(CapacityRequest());
     commState_ = IdentifyCapacityWait1;
+    KnownNow().NoteVersion(*reply);
     listener_.VersionTextChanged(VersionText(*reply));
     if (reply->version < MinimumVersionByte)
         listener_.Notice(NoticeKind::Warning, NoticeId::OldVersion, FixedNoticeText(NoticeId::OldVersion));
@@ -222,6 +234,7 @@ void TransferEngine::IdentifyCapacityStep()
     ++commState_;
     if (const auto capacity = RecogniseCapacity(rx_)) {
         config_.MaxRoutes = *capacity;
+        KnownNow().NoteCapacity(*capacity);
         commState_ = Idle;
         listener_.CapacityTextChanged(CapacityText(*capacity));
         listener_.FlowEnded(Flow::Identify, true);
@@ -237,7 +250,7 @@ void TransferEngine::IdentifyCapacityStep()
 
 // The range set-up of every byte loop. Read and verify send nothing here: the first request goes
 // out at the next tick.
-void TransferEngine::BeginLoop(Flow flow, int first, int last, int firstState)
+void TransferEngine::BeginLoop(Flow flow, int first, int last, int firstState, std::vector<int> addresses)
 {
     commState_ = firstState;
     loopFlow_ = flow;
@@ -245,6 +258,8 @@ void TransferEngine::BeginLoop(Flow flow, int first, int last, int firstState)
     transferStart_ = first;
     transferAddress_ = first;
     transferEnd_ = last;
+    loopAddresses_ = std::move(addresses);
+    loopIndex_ = 0;
     retryCount_ = 0;
     progress_ = 0;
     listener_.ProgressChanged(0);
@@ -282,6 +297,7 @@ void TransferEngine::ReadCapacityStep()
     if (capacity) {
         // The module's capacity is taken even when it is refused: the main window shows it.
         config_.MaxRoutes = *capacity;
+        KnownNow().NoteCapacity(*capacity);
         transferEnd_ = RouteSlotSize * *capacity + RouteRegionStart;
         commState_ = (*capacity >= MinCapacity && *capacity <= MaxCapacity) ? ReadSend : ReadCapacityRefused;
     }
@@ -300,6 +316,7 @@ void TransferEngine::ReadReplyStep()
     const auto data = RecogniseRead(rx_);
     if (data) {
         const auto at = static_cast<std::size_t>(transferAddress_);
+        KnownNow().Learn(transferAddress_, *data);
         if (loopFlow_ == Flow::Verify) {
             const std::uint8_t expected = (*verifyAgainst_)[at];
             if (*data != expected) {
@@ -316,7 +333,10 @@ void TransferEngine::ReadReplyStep()
 void TransferEngine::WriteAckStep()
 {
     ++commState_;
-    LoopReplyStep(RecogniseWriteAck(rx_));
+    const bool acknowledged = RecogniseWriteAck(rx_);
+    if (acknowledged)
+        KnownNow().Learn(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]);
+    LoopReplyStep(acknowledged);
 }
 
 // A good reply moves on and sends the next request in the same tick; the third tick without one
@@ -331,7 +351,7 @@ void TransferEngine::LoopReplyStep(bool replied)
             CompleteLoop();
             return;
         }
-        SendAndEmpty(LoopRequest());
+        SendLoopRequest();
         commState_ = states.firstWait;
         return;
     }
@@ -347,9 +367,19 @@ void TransferEngine::LoopReplyStep(bool replied)
 
 void TransferEngine::AcceptByte()
 {
-    const int position = ProgressPosition(transferAddress_, transferEnd_);
+    int position = 0;
+    if (loopAddresses_.empty()) {
+        position = ProgressPosition(transferAddress_, transferEnd_);
+        ++transferAddress_;
+    } else {
+        // Progress runs over the bytes of the list; past its last the loop is complete, as a
+        // range is past its end.
+        ++loopIndex_;
+        const int count = static_cast<int>(loopAddresses_.size());
+        position = ProgressPosition(static_cast<int>(loopIndex_), count);
+        transferAddress_ = loopIndex_ < loopAddresses_.size() ? loopAddresses_[loopIndex_] : transferEnd_ + 1;
+    }
     retryCount_ = 0;
-    ++transferAddress_;
     if (position != progress_) {
         progress_ = position;
         listener_.ProgressChanged(position);
@@ -361,6 +391,7 @@ void TransferEngine::CompleteLoop()
     switch (loopFlow_) {
     case Flow::Store:
         storedRange_ = std::make_pair(transferStart_, transferEnd_);
+        storedAddresses_ = loopAddresses_;
         EndTransfer(Flow::Store, true, std::nullopt);  // a completed store shows no message
         return;
     case Flow::Verify:
@@ -426,11 +457,8 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
         last = PeripheralBlockSize - 1;
         break;
     case StoreScopeValue::All:
-        // Identify takes any capacity; one above 70 would carry the range past the image.
-        if (config_.MaxRoutes < 0 || config_.MaxRoutes > MaxCapacity) {
-            listener_.Notice(NoticeKind::Warning, NoticeId::StoreBeyondImage, StoreBeyondImageText(config_.MaxRoutes));
+        if (RefuseBeyondImage())
             return StoreStart::BeyondImage;
-        }
         first = 1;
         last = RouteSlotSize * config_.MaxRoutes + RouteRegionStart;
         break;
@@ -443,6 +471,22 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
         first = RouteSlotAddress(selectedRoute);
         last = first + RouteSlotSize - 1;
         break;
+    case StoreScopeValue::Changes: {
+        // The capacity counts as it does for a store of everything.
+        if (RefuseBeyondImage())
+            return StoreStart::BeyondImage;
+        if (Known().Empty())
+            return StoreStart::NoKnownImage;
+        std::vector<int> addresses = ChangedAddressesNow();
+        if (addresses.empty())
+            return StoreStart::NothingToStore;
+        storeBytes_ = config_.ModuleImage();
+        storedRange_.reset();
+        const int front = addresses.front();
+        const int back = addresses.back();
+        BeginLoop(Flow::Store, front, back, WriteSend, std::move(addresses));
+        return StoreStart::Started;
+    }
     default:
         return StoreStart::NoScope;  // no range is defined without a choice
     }
@@ -453,14 +497,74 @@ StoreStart TransferEngine::StartStore(StoreScopeValue scope, int selectedRoute)
     return StoreStart::Started;
 }
 
+bool TransferEngine::RefuseBeyondImage()
+{
+    if (config_.MaxRoutes >= 0 && config_.MaxRoutes <= MaxCapacity)
+        return false;
+    listener_.Notice(NoticeKind::Warning, NoticeId::StoreBeyondImage, StoreBeyondImageText(config_.MaxRoutes));
+    return true;
+}
+
 bool TransferEngine::StartVerifyStored()
 {
     if (Busy() || !storedRange_)
         return false;
     CompareWith(storeBytes_);
     // No capacity exchange: the range is the one the store wrote.
-    BeginLoop(Flow::Verify, storedRange_->first, storedRange_->second, ReadSend);
+    BeginLoop(Flow::Verify, storedRange_->first, storedRange_->second, ReadSend, storedAddresses_);
     return true;
+}
+
+int TransferEngine::LoopLength() const
+{
+    return loopAddresses_.empty() ? transferEnd_ - transferStart_ + 1 : static_cast<int>(loopAddresses_.size());
+}
+
+int TransferEngine::LoopDone() const
+{
+    return loopAddresses_.empty() ? transferAddress_ - transferStart_ : static_cast<int>(loopIndex_);
+}
+
+// ---- What the module holds ------------------------------------------------------------------------
+
+const KnownModuleImage& TransferEngine::Known() const
+{
+    // Whatever was learned over an earlier connection may belong to another module.
+    return line_.Connection() == knownConnection_ ? known_ : nothingKnown_;
+}
+
+KnownModuleImage& TransferEngine::KnownNow()
+{
+    if (line_.Connection() != knownConnection_) {
+        known_.Forget();
+        knownConnection_ = line_.Connection();
+    }
+    return known_;
+}
+
+void TransferEngine::ForgetKnownImage()
+{
+    KnownNow().Forget();
+}
+
+void TransferEngine::AssumeModuleHolds(const ImageBytes& configuration)
+{
+    KnownModuleImage& known = KnownNow();
+    known.Forget();
+    known.LearnRange(configuration, 0, ConfigLastAddress);
+}
+
+std::vector<int> TransferEngine::ChangedAddressesNow() const
+{
+    const KnownModuleImage& known = Known();
+    return ChangedAddresses(config_.ModuleImage(), known.Values(), known.KnownAddresses(), config_.MaxRoutes);
+}
+
+std::optional<int> TransferEngine::ChangedBytes() const
+{
+    if (Known().Empty())
+        return std::nullopt;
+    return static_cast<int>(ChangedAddressesNow().size());
 }
 
 // ---- Cancel --------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config_diff.h"
+#include "known_image.h"
 #include "live_state.h"
 #include "protocol.h"
 #include "serial_line.h"
@@ -38,6 +39,8 @@ inline constexpr const char* VerifyEqualText = "Data v modulu jsou shodná";
 inline constexpr const char* VerifyDifferentText = "Data v modulu jsou rozdílná !";
 inline constexpr const char* OldVersionText = "Tento SW nelze použít pro konfiguraci, aktualizujte  Voskara na V2.4!";
 inline constexpr const char* UnknownVersionText = "??";
+// A store of only the changes found nothing to write.
+inline constexpr const char* NothingToStoreText = "Modul již obsahuje tuto konfiguraci";
 
 std::string CapacityText(int maxRoutes);  // "Max.cest:64"
 // Why a store was refused: the store-all range would leave the image, or no such route.
@@ -74,9 +77,12 @@ enum class StoreScopeValue : int {
     Peripherals = 0,
     All = 1,
     Route = 2,
+    Changes = 3,  // only the bytes where the configuration differs from the known module image
 };
 
-enum class StoreStart { Started, Busy, NoScope, BeyondImage };
+// NothingToStore: the module is known to hold the configuration already, so nothing was sent.
+// NoKnownImage: a store of changes needs to know what the module holds.
+enum class StoreStart { Started, Busy, NoScope, BeyondImage, NothingToStore, NoKnownImage };
 
 class TransferEngine {
 public:
@@ -155,7 +161,23 @@ public:
     bool StartVerify();
     // selectedRoute (1..64) counts for StoreScopeValue::Route only.
     // The store sends the image as it is now, whatever happens to ModuleImage meanwhile.
+    // StoreScopeValue::Changes writes, in ascending order, the addresses of the store-all range
+    // (within the configuration) where the image differs from Known(), each as a store writes a
+    // byte; bytes not known count as differing.
     StoreStart StartStore(StoreScopeValue scope, int selectedRoute);
+
+    // What the module is known to hold: every byte a read or verify took, every byte whose write
+    // the module acknowledged, with the version and capacity it reported. Forgotten when the
+    // module on the other end may have changed: the line was reopened or lost, or the module
+    // reports another version or capacity. Empty as long as nothing is known.
+    const KnownModuleImage& Known() const;
+    void ForgetKnownImage();
+    // Takes it that the module holds configuration (addresses 0..815), and knows nothing else of
+    // it: a file that the module is known to hold, so that a store of changes writes only what
+    // differs from it.
+    void AssumeModuleHolds(const ImageBytes& configuration);
+    // The number of bytes a store of changes would write now; nothing when nothing is known.
+    std::optional<int> ChangedBytes() const;
 
     // Live tools.
     bool StartStatusPoll();         // 0 -> 30
@@ -177,8 +199,8 @@ public:
     // The identify, read, verify or store that is running, if any.
     std::optional<Flow> RunningFlow() const;
 
-    // Reads back the range that the last completed store wrote and compares it with the bytes
-    // that store sent: the protocol has no checksum, so this is the proof that a store worked.
+    // Reads back the range (or, for a store of changes, the addresses) that the last completed
+    // store wrote and compares it with the bytes that store sent: the protocol has no checksum, so this is the proof that a store worked.
     // It runs as a verify (notices, VerifyMatch, VerifyDifferences) without the capacity
     // exchange. False when busy or when no store has completed.
     bool StartVerifyStored();
@@ -197,6 +219,10 @@ public:
     int TransferAddress() const { return transferAddress_; }
     int TransferStart() const { return transferStart_; }  // the first address of the running range
     int TransferEnd() const { return transferEnd_; }
+    // The bytes of the running (or last) loop and how many of them are done: a store of changes
+    // skips addresses, so the range alone does not tell.
+    int LoopLength() const;
+    int LoopDone() const;
     int RetryCount() const { return retryCount_; }
     bool VerifyMode() const { return loopFlow_ == Flow::Verify; }
     bool VerifyMatch() const { return verifyMatch_; }
@@ -208,6 +234,7 @@ private:
     void ReceiveStep();
     void Send(const Message& message);
     void SendAndEmpty(const Message& message);
+    void SendLoopRequest();
 
     void IdentifyReplyStep();
     void IdentifyCapacityStep();
@@ -218,8 +245,9 @@ private:
     void SimulationReplyStep();
 
     // The set-up that every byte loop (read, verify, store, verify of a store) shares: the range
-    // first..last, counters and progress from zero, then firstState.
-    void BeginLoop(Flow flow, int first, int last, int firstState);
+    // first..last, counters and progress from zero, then firstState. With addresses, the loop runs
+    // over them (ascending, first and last being the first and last of them) instead of the range.
+    void BeginLoop(Flow flow, int first, int last, int firstState, std::vector<int> addresses = {});
     void CompareWith(const ImageBytes& expected);  // the loop compares instead of keeping bytes
     bool BeginReadLoop(bool verify);
     Message LoopRequest() const;  // the running loop's request for TransferAddress
@@ -229,6 +257,11 @@ private:
     void CompleteLoop();
     // notice: the notice to give, if any.
     void EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> notice);
+    // Identify takes any capacity; one above 70 would carry the store-all range past the image.
+    bool RefuseBeyondImage();
+    // The known image, forgotten first if the line has been reopened or lost since it was learned.
+    KnownModuleImage& KnownNow();
+    std::vector<int> ChangedAddressesNow() const;
 
     ConfigData& config_;
     SerialLine& line_;
@@ -243,8 +276,14 @@ private:
     int transferStart_ = 0;
     int transferEnd_ = 0;
     bool cancelled_ = false;
-    // The range and bytes of the last store that completed, for a verify of what it wrote.
+    // The range and bytes of the last store that completed, for a verify of what it wrote; the
+    // addresses too when that store wrote only the changes.
     std::optional<std::pair<int, int>> storedRange_;
+    std::vector<int> storedAddresses_;
+    // The addresses of a loop that skips some (empty: every address of the range), and how many
+    // of them are done.
+    std::vector<int> loopAddresses_;
+    std::size_t loopIndex_ = 0;
     const ImageBytes* verifyAgainst_ = nullptr;
     int retryCount_ = 0;
     bool verifyMatch_ = true;
@@ -257,6 +296,9 @@ private:
     // What a store sends, taken when it starts, so that an edit or a file load meanwhile cannot
     // leave the module with half of each configuration.
     ImageBytes storeBytes_{};
+    KnownModuleImage known_;
+    unsigned long knownConnection_ = 0;  // the line's connection that known_ belongs to
+    const KnownModuleImage nothingKnown_;
 };
 
 }  // namespace voskar

@@ -83,6 +83,8 @@ std::string TransferTitle(const TransferRun& run)
         return "Ukládání do modulu: vše";
     case StoreScopeValue::Route:
         return "Ukládání do modulu: cesta " + std::to_string(run.route);
+    case StoreScopeValue::Changes:
+        return "Ukládání do modulu: změny";
     case StoreScopeValue::None:
         break;
     }
@@ -135,7 +137,7 @@ std::string BusyText(const TransferEngine& engine)
 
 std::string TransferEndedText(const TransferRun& run, const TransferEnd& end)
 {
-    const int count = std::max(0, end.last - end.first + 1);
+    const int count = std::max(0, end.bytes.value_or(end.last - end.first + 1));
     if (end.outcome != FlowOutcome::Succeeded) {
         std::string text = StoppedText(run, end.outcome);
         if (run.flow != Flow::Identify) {

@@ -19,7 +19,7 @@ struct TransferRun {
     bool storedRangeVerify = false;                      // a verify of what the last store wrote
 };
 
-// "Čtení z modulu", "Verifikace", "Ukládání do modulu: periferie" / "vše" / "cesta 5", ...
+// "Čtení z modulu", "Verifikace", "Ukládání do modulu: periferie" / "vše" / "cesta 5" / "změny", ...
 std::string TransferTitle(const TransferRun& run);
 
 // "Čtení z modulu: 45 %, uplynulo 0:37, zbývá 0:45". address is the next address to transfer of
@@ -35,6 +35,9 @@ struct TransferEnd {
     double elapsedSeconds = 0;
     bool verifyMatch = true;
     int differences = 0;
+    // The bytes of a loop that skipped addresses (a store of changes and its read-back); unset,
+    // every address of first..last.
+    std::optional<int> bytes = std::nullopt;
 };
 
 // "Uloženo 816 bajtů za 81,7 s", "Čtení přerušeno na adrese 0x0123", ...

@@ -42,6 +42,12 @@ TDlgStore1::TDlgStore1(QWidget* parent)
         RGtypcest1Items->addButton(item, index);
         itemsLayout->addWidget(item);
     }
+    // Beside the written items: a store of only what differs from the module takes a second
+    // where the others take minutes.
+    RGtypcest1Item3 = new QRadioButton(RGtypcest1);
+    RGtypcest1Item3->setObjectName(QStringLiteral("RGtypcest1Item3"));
+    RGtypcest1Items->addButton(RGtypcest1Item3, static_cast<int>(StoreScopeValue::Changes));
+    itemsLayout->addWidget(RGtypcest1Item3);
 
     // Beside the written choice: the protocol has no checksum, so reading back is the only proof
     // that a store worked.
@@ -58,10 +64,25 @@ TDlgStore1::TDlgStore1(QWidget* parent)
     layout->addWidget(CBoverit1);
     layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    SetChangedBytes(std::nullopt);  // nothing is known of the module yet
 
     connect(RGtypcest1Items, &QButtonGroup::idClicked, this, &TDlgStore1::RGtypcest1Click);
     connect(buttons.Box, &QDialogButtonBox::accepted, this, [this] { Button1Click(QDialog::Accepted); });
     connect(buttons.Box, &QDialogButtonBox::rejected, this, [this] { Button1Click(QDialog::Rejected); });
+}
+
+void TDlgStore1::SetChangedBytes(std::optional<int> count)
+{
+    const QString caption = QStringLiteral("jen změny oproti modulu");
+    RGtypcest1Item3->setText(count ? caption + QStringLiteral(" (%1 B)").arg(*count) : caption);
+    RGtypcest1Item3->setEnabled(count.has_value());
+    if (!count && RGtypcest1Item3->isChecked()) {
+        // A disabled item cannot stay chosen: the dialog goes back to no choice, as at first.
+        RGtypcest1Items->setExclusive(false);
+        RGtypcest1Item3->setChecked(false);
+        RGtypcest1Items->setExclusive(true);
+    }
+    RGtypcest1Click();
 }
 
 void TDlgStore1::SetVerifyAfterStore(bool verify)

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include "transfer_engine.h"
 
 class QButtonGroup;
@@ -23,8 +25,13 @@ public:
     explicit TDlgStore1(QWidget* parent = nullptr);
 
     // The chosen item when the dialog last closed: 0 peripherals only, 1 peripherals and all
-    // routes, 2 the selected route; -1 while no item was ever chosen.
+    // routes, 2 the selected route, 3 only the changes against the module; -1 while no item was
+    // ever chosen.
     StoreScopeValue StoreScope() const { return storeScope_; }
+
+    // Set before showing: how many bytes differ from what the module is known to hold, or
+    // nothing when that is not known, which disables the item of the changes.
+    void SetChangedBytes(std::optional<int> count);
 
     // "Po uložení ověřit": read the stored range back after a store. Set before showing; the
     // box's state when the dialog last closed.
@@ -39,6 +46,7 @@ private:
 
     QGroupBox* RGtypcest1 = nullptr;
     QButtonGroup* RGtypcest1Items = nullptr;
+    QRadioButton* RGtypcest1Item3 = nullptr;  // only the changes
     QCheckBox* CBoverit1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;

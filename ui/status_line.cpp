@@ -140,9 +140,10 @@ void StatusLine::ShowRunningTransfer()
     }
     const QString text = run_->flow == Flow::Identify
                              ? QString::fromStdString(TransferTitle(*run_))
-                             : QString::fromStdString(TransferRunningText(
-                                   *run_, engine_.TransferStart(), engine_.TransferAddress(), engine_.TransferEnd(),
-                                   runClock_.elapsed() / 1000.0, secondsPerTick_));
+                             // Counted in bytes: a store of changes skips addresses.
+                             : QString::fromStdString(TransferRunningText(*run_, 0, engine_.LoopDone(),
+                                                                          engine_.LoopLength() - 1,
+                                                                          runClock_.elapsed() / 1000.0, secondsPerTick_));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
         FitRefusal();
@@ -164,12 +165,23 @@ std::optional<TransferRun> StatusLine::EndRun(Flow flow, bool succeeded)
     end.elapsedSeconds = runClock_.elapsed() / 1000.0;
     end.verifyMatch = engine_.VerifyMatch();
     end.differences = static_cast<int>(engine_.VerifyDifferences().size());
+    end.bytes = engine_.LoopLength();
     LBprenos1->setText(QString::fromStdString(TransferEndedText(*run_, end)));
     BTzrusit1->hide();
     FitRefusal();
     const TransferRun ended = *run_;
     run_.reset();
     return ended;
+}
+
+void StatusLine::ShowOutcome(const QString& text)
+{
+    if (run_) {
+        return;  // the transfer that runs keeps its line
+    }
+    ShowRefusal(QString());
+    LBprenos1->setText(text);
+    FitRefusal();
 }
 
 }  // namespace voskar

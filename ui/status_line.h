@@ -38,6 +38,9 @@ public:
     void ShowRunningTransfer();
     // When flow is the one followed: shows how it ended and gives the run back.
     std::optional<TransferRun> EndRun(Flow flow, bool succeeded);
+    // How a command that needed no transfer ended ("Modul již obsahuje tuto konfiguraci"), where
+    // a transfer's result would show.
+    void ShowOutcome(const QString& text);
 
 signals:
     void cancelRequested();

@@ -42,6 +42,7 @@
 #include "route_grid.h"
 #include "route_sheet_commands.h"
 #include "status_line.h"
+#include "store_command.h"
 #include "version.h"
 #include "vsk_var1.h"
 #include "window_place.h"
@@ -511,6 +512,7 @@ void TMainForm1::UlozitData1Click()
 {
     const int route = SelectedRoute();
     dlgStore1_->SetVerifyAfterStore(verifyAfterStore_);
+    dlgStore1_->SetChangedBytes(engine_.ChangedBytes());
     if (dlgStore1_->exec() != QDialog::Accepted) {
         return;
     }
@@ -519,19 +521,7 @@ void TMainForm1::UlozitData1Click()
         settings_.WriteVerifyAfterStore(verifyAfterStore_);
     }
     EnsurePort();
-    // The engine refuses a store while it is busy and one over an undefined or too large range.
-    const StoreScopeValue scope = dlgStore1_->StoreScope();
-    switch (engine_.StartStore(scope, route)) {
-    case StoreStart::Started:
-        statusLine_->BeginRun({Flow::Store, scope, route});
-        break;
-    case StoreStart::Busy:
-        ShowBusy();  // the dialog was open while a transfer ran: its choice is dropped
-        break;
-    case StoreStart::NoScope:      // the dialog's Store stays disabled until a scope is chosen
-    case StoreStart::BeyondImage:  // the engine has warned
-        break;
-    }
+    StartChosenStore(engine_, *statusLine_, dlgStore1_->StoreScope(), route);
 }
 
 void TMainForm1::BTzrusit1Click()

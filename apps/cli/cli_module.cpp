@@ -1,6 +1,7 @@
 // voskar-cli identify, read, verify and store: the module commands, run by the transfer engine on
 // the real serial line and a precise timer, exactly as the main window runs them.
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "config_diff.h"
 #include "config_file.h"
 #include "live_state.h"
+#include "store_changes.h"
 #include "transfer_engine.h"
 #include "vsk_var1.h"
 
@@ -33,6 +35,7 @@ struct CommandLine {
     StoreScopeValue scope = StoreScopeValue::All;
     int route = 0;
     bool verify = false;  // store: read the stored range back and compare it
+    std::optional<std::string> changesFrom;  // store: a file the module holds; only what differs goes
 };
 
 std::optional<int> ParseRouteNumber(const std::string& text)
@@ -47,8 +50,8 @@ std::optional<int> ParseRouteNumber(const std::string& text)
     return n;
 }
 
-// identify takes no FILE; read, verify and store take one; --scope and --verify belong to store
-// alone.
+// identify takes no FILE; read, verify and store take one; --scope, --changes-from and --verify
+// belong to store alone, and a store writes either a scope or the changes.
 std::optional<CommandLine> ParseCommandLine(const std::string& command, const Args& args, std::string& error)
 {
     CommandLine line;
@@ -57,6 +60,12 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
         const std::string& arg = args[i];
         if (arg == "--verify" && command == "store") {
             line.verify = true;
+        } else if (arg == "--changes-from" && command == "store") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "store --changes-from needs a BASE file";
+                return std::nullopt;
+            }
+            line.changesFrom = args[++i];
         } else if (arg == "--scope" && command == "store") {
             const std::string scope = i + 1 < args.size() ? args[++i] : "";
             if (scope == "peripherals") {
@@ -81,6 +90,10 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
         } else {
             files.push_back(arg);
         }
+    }
+    if (line.changesFrom && std::find(args.begin(), args.end(), "--scope") != args.end()) {
+        error = "store takes either --scope or --changes-from";
+        return std::nullopt;
     }
     const std::size_t wanted = command == "identify" ? 0 : 1;
     if (files.size() != wanted) {
@@ -206,6 +219,18 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     if ((command == "verify" || command == "store") && !LoadForCommand(line->file, config, std::cerr)) {
         return ExitFile;
     }
+    // What the module is known to hold; the file that cannot be loaded stops the store before
+    // anything is sent.
+    ConfigData base;
+    if (line->changesFrom) {
+        if (!LoadForCommand(*line->changesFrom, base, std::cerr)) {
+            return ExitFile;
+        }
+        if (ChangedAddresses(config.ModuleImage(), base.ModuleImage(), config.MaxRoutes).empty()) {
+            std::cout << NothingToStoreText << "\n";
+            return ExitOk;
+        }
+    }
 
     QCoreApplication app(argc, argv);
     CliPort port;
@@ -217,6 +242,10 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     CliListener listener(progress);
     LiveState live;
     TransferEngine engine(config, port.Serial, live, listener);
+    const StoreScopeValue scope = line->changesFrom ? StoreScopeValue::Changes : line->scope;
+    if (line->changesFrom) {
+        engine.AssumeModuleHolds(base.ModuleImage());
+    }
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -239,7 +268,7 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         run(engine.StartRead());
     } else if (command == "verify") {
         run(engine.StartVerify());
-    } else if (run(engine.StartStore(line->scope, line->route) == StoreStart::Started) && line->verify) {
+    } else if (run(engine.StartStore(scope, line->route) == StoreStart::Started) && line->verify) {
         // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
         run(engine.StartVerifyStored());
     }

@@ -33,6 +33,10 @@ void PrintUsage(std::ostream& err)
            "  store FILE [--scope peripherals|all|route N] [--verify]\n"
            "                            store FILE (default: all) into the module; --verify reads\n"
            "                            the stored bytes back and reports as verify does\n"
+           "  store FILE --changes-from BASE [--verify]\n"
+           "                            store only the bytes where FILE differs from BASE, a file\n"
+           "                            that the module is known to hold (the file of the last\n"
+           "                            read); nothing is sent when they are equal\n"
            "\n"
            "Test and monitoring (over the serial line, as the test window does it):\n"
            "  switch N straight|diverging\n"
@@ -63,7 +67,8 @@ namespace {
 // Options that take a value, which may follow as the next argument or after '=' in the same one.
 bool TakesValue(const std::string& option)
 {
-    return option == "--port" || option == "--tick-ms" || option == "--scope" || option == "--count";
+    return option == "--port" || option == "--tick-ms" || option == "--scope" || option == "--count" ||
+           option == "--changes-from";
 }
 
 // "--port=DEV" becomes "--port" "DEV", so that every command reads one form.

@@ -374,7 +374,11 @@ TEST_P(StoreGuards, StartNothingOutsideTheImage)
 INSTANTIATE_TEST_SUITE_P(
     Engine, StoreGuards,
     ::testing::Values(StoreGuardCase{"NoScopeChosen", StoreScopeValue::None, 5, 64, StoreStart::NoScope, ""},
-                      StoreGuardCase{"UnknownScope", static_cast<StoreScopeValue>(3), 5, 64, StoreStart::NoScope, ""},
+                      StoreGuardCase{"UnknownScope", static_cast<StoreScopeValue>(4), 5, 64, StoreStart::NoScope, ""},
+                      StoreGuardCase{"ChangesWithNothingKnown", StoreScopeValue::Changes, 5, 64,
+                                     StoreStart::NoKnownImage, ""},
+                      StoreGuardCase{"Changes71", StoreScopeValue::Changes, 5, 71, StoreStart::BeyondImage,
+                                     "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
                       StoreGuardCase{"All71", StoreScopeValue::All, 5, 71, StoreStart::BeyondImage,
                                      "Modul hlásí 71 cest, uložit lze nejvýše 70 !"},
                       StoreGuardCase{"All255", StoreScopeValue::All, 5, 255, StoreStart::BeyondImage,

@@ -46,6 +46,8 @@ public:
     int readExtra = 0;
     // A faulty port: Read() hands over at most this many bytes (negative: no limit).
     int readLimit = -1;
+    // The line's connection number: a test changes it as a reopened or lost port would.
+    unsigned long connection = 0;
 
     std::optional<Reply> Answer(const Bytes& request);  // what a sound module replies
     void Arrive(Bytes bytes, int delay = 0);            // bytes reaching the port at the next tick (+ delay)
@@ -64,6 +66,7 @@ public:
     void DiscardInput() override;
     Bytes Read(int count) override;
     void Write(const Bytes& message) override;
+    unsigned long Connection() const override { return connection; }
 
 private:
     bool open_ = true;

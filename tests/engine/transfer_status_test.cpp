@@ -19,6 +19,7 @@ TEST(TransferStatus, TitlesNameTheFlowAndTheStoreScope)
     EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::Peripherals}), "Ukládání do modulu: periferie");
     EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::All}), "Ukládání do modulu: vše");
     EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::Route, 5}), "Ukládání do modulu: cesta 5");
+    EXPECT_EQ(TransferTitle({Flow::Store, StoreScopeValue::Changes}), "Ukládání do modulu: změny");
 }
 
 TEST(TransferStatus, RunningTextEstimatesTheTimeLeft)
@@ -52,6 +53,15 @@ TEST(TransferStatus, EndedTextSaysHowItEnded)
          {Flow::Store, StoreScopeValue::Route, 5},
          {FlowOutcome::Succeeded, 96, 108, 107, 1.2},
          "Uloženo 12 bajtů za 1,2 s"},
+        // A store of changes skips addresses: its bytes, not its range, are counted.
+        {"changes stored",
+         {Flow::Store, StoreScopeValue::Changes},
+         {FlowOutcome::Succeeded, 6, 84, 83, 0.5, true, 0, 4},
+         "Uloženo 4 bajty za 0,5 s"},
+        {"changes read back",
+         {Flow::Verify, StoreScopeValue::None, 0, true},
+         {FlowOutcome::Succeeded, 6, 84, 83, 0.5, false, 1, 4},
+         "Ověření uložených dat: rozdílná, 1 bajt z 4"},
         {"read done", {Flow::Read}, {FlowOutcome::Succeeded, 0, 817, 816, 82.0}, "Načteno 817 bajtů za 82,0 s"},
         {"read failed", {Flow::Read}, {FlowOutcome::Failed, 0, 0x123, 816, 30}, "Čtení přerušeno na adrese 0x0123"},
         {"read cancelled", {Flow::Read}, {FlowOutcome::Cancelled, 0, 0x40, 816, 6}, "Čtení zrušeno na adrese 0x0040"},

@@ -25,12 +25,14 @@ public:
     bool Open(const QString& device) override
     {
         Log << QStringLiteral("open %1").arg(device);
+        ++connection_;
         open_ = OpenSucceeds;
         return open_;
     }
     void Close() override
     {
         Log << QStringLiteral("close");
+        connection_ += open_ ? 1 : 0;
         open_ = false;
     }
     bool IsOpen() const override { return open_; }
@@ -47,12 +49,18 @@ public:
         return bytes;
     }
     void Write(const Bytes& message) override { Written.push_back(message); }
+    unsigned long Connection() const override { return connection_; }
 
     // The device goes away under an open port, as an unplugged adapter does.
-    void LoseDevice() { open_ = false; }
+    void LoseDevice()
+    {
+        connection_ += open_ ? 1 : 0;
+        open_ = false;
+    }
 
 private:
     bool open_ = false;
+    unsigned long connection_ = 0;
 };
 
 }  // namespace voskar::test

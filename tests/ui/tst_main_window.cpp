@@ -107,6 +107,7 @@ private slots:
     void storeStartsOverTheChosenScope();
     void storeCannotStartWithoutAScope();
     void storeScopeChoicePersists();
+    void storeOfChangesFollowsWhatTheModuleHolds();
     void dialogCaptions();
     void windowsHaveTheirWrittenFramesAndOrder();
 
@@ -656,6 +657,84 @@ void MainWindowTest::storeScopeChoicePersists()
     QVERIFY(storeEnabledNextTime);
     QCOMPARE(app.Engine().CommState(), 20);
     QCOMPARE(app.Engine().TransferAddress(), 48);  // route 1, the row selected at start-up
+}
+
+// The fourth item: the number of bytes that differ from what the module is known to hold, and
+// disabled while nothing is known of it.
+void MainWindowTest::storeOfChangesFollowsWhatTheModuleHolds()
+{
+    TestApp app;
+    app.Start();
+    struct Seen {
+        QString text;
+        bool enabled = false;
+        int checked = -2;
+        bool storeEnabled = false;
+    };
+    // Opens the store dialog, notes its fourth item, and chooses it (if it can) or cancels.
+    const auto storeChanges = [&app] {
+        Seen seen;
+        WhenModalOpens([&seen](QWidget* modal) {
+            auto* item = modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item3"));
+            seen = {item->text(), item->isEnabled(),
+                    modal->findChild<QButtonGroup*>(QStringLiteral("RGtypcest1Items"))->checkedId(),
+                    modal->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled()};
+            if (item->isEnabled()) {
+                item->click();
+                modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            } else {
+                modal->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+            }
+        });
+        app.Menu<QAction>("UlozitData1")->trigger();
+        return seen;
+    };
+    QLabel* transfer = StatusPart(app, "LBprenos1");
+
+    Seen seen = storeChanges();
+    QCOMPARE(seen.text, QStringLiteral("jen změny oproti modulu"));
+    QVERIFY(!seen.enabled);
+    QCOMPARE(app.Engine().CommState(), 0);
+
+    // The module holds the configuration but for route 3, whose changed bytes alone are written.
+    app.Engine().AssumeModuleHolds(app.Config.ModuleImage());
+    TRouteDef route;
+    route.ButtonFrom = 4;
+    route.ButtonTo = 9;
+    route.Signal1 = 2;
+    app.Config.ReplaceRoute(3, route);
+    const int changed = *app.Engine().ChangedBytes();
+    QVERIFY(changed > 0 && changed <= 12);
+    seen = storeChanges();
+    QCOMPARE(seen.text, QStringLiteral("jen změny oproti modulu (%1 B)").arg(changed));
+    QVERIFY(seen.enabled);
+    QCOMPARE(app.Engine().CommState(), 20);
+    QCOMPARE(app.Engine().StoreScope(), StoreScopeValue::Changes);
+    QCOMPARE(app.Engine().LoopLength(), changed);
+    QVERIFY(app.Engine().TransferStart() >= RouteSlotAddress(3) && app.Engine().TransferEnd() < RouteSlotAddress(4));
+    app.Engine().CancelTransfer();
+
+    // Nothing differs: nothing is sent, and the status line says so.
+    app.Engine().AssumeModuleHolds(app.Config.ModuleImage());
+    const std::size_t written = app.Line.Written.size();
+    seen = storeChanges();
+    QCOMPARE(seen.text, QStringLiteral("jen změny oproti modulu (0 B)"));
+    QCOMPARE(seen.checked, 3);  // the choice persists
+    QCOMPARE(app.Engine().CommState(), 0);
+    app.Engine().Tick();
+    QCOMPARE(app.Line.Written.size(), written);
+    QCOMPARE(transfer->text(), QStringLiteral("Modul již obsahuje tuto konfiguraci"));
+
+    // The port dialog's OK: another module may be on the line now. The item goes back to
+    // disabled, and the dialog to no choice, so that Store waits for one.
+    WhenModalOpens([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+    QVERIFY(app.Engine().Known().Empty());
+    seen = storeChanges();
+    QCOMPARE(seen.text, QStringLiteral("jen změny oproti modulu"));
+    QVERIFY(!seen.enabled);
+    QCOMPARE(seen.checked, -1);
+    QVERIFY(!seen.storeEnabled);
 }
 
 void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include "config_file.h"
 #include "overview.h"
@@ -63,6 +64,7 @@ private slots:
     void cancelledReadChangesNothing();
     void cancelledStoreSaysTheModuleHoldsPartOfIt();
     void storeWithReadBack();
+    void storeOfChangesWithReadBack();
     void storeOfEverything();
     void lostModuleIsFoundAgainByTheNextCommand();
     void cleanupTestCase();
@@ -348,6 +350,46 @@ void ModuleFlowsTest::storeWithReadBack()
     QVERIFY(app_->Presenter.Shown.empty());  // no read-back, so no verify message
 }
 
+// The loop of an evening's work: read the module, change a route, store only what changed and
+// read it back; then once more, when the module holds it already.
+void ModuleFlowsTest::storeOfChangesWithReadBack()
+{
+    app_->Menu<QAction>("ReadData1")->trigger();
+    RunToIdle();
+    app_->Config.ReplaceRoute(3, SampleRoute(2));
+    app_->Form().RefreshRouteTable();
+    const std::optional<int> changed = app_->Engine().ChangedBytes();
+    QVERIFY(changed && *changed > 0 && *changed <= 12);
+    app_->Presenter.Shown.clear();
+    QString item;
+    WhenModalOpens([&item](QWidget* modal) {
+        auto* changes = modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item3"));
+        item = changes->text();
+        changes->click();
+        modal->findChild<QCheckBox*>(QStringLiteral("CBoverit1"))->setChecked(true);
+        modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    app_->Menu<QAction>("UlozitData1")->trigger();
+    RunToIdle();
+    QCOMPARE(item, QStringLiteral("jen změny oproti modulu (%1 B)").arg(*changed));
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
+    QTRY_COMPARE(app_->Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app_->Presenter.Shown[0].Text, QStringLiteral("Data v modulu jsou shodná"));
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Ověření uložených dat: shodná, %1 ")
+                                         .arg(QString::fromStdString(ByteCountText(*changed)))),
+             qPrintable(StatusText()));
+
+    app_->Presenter.Shown.clear();
+    WhenModalOpens([](QWidget* modal) {
+        modal->findChild<QCheckBox*>(QStringLiteral("CBoverit1"))->setChecked(false);
+        modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();  // the choice persists
+    });
+    app_->Menu<QAction>("UlozitData1")->trigger();
+    QVERIFY(!app_->Engine().Busy());
+    QCOMPARE(StatusText(), QStringLiteral("Modul již obsahuje tuto konfiguraci"));
+    QVERIFY(app_->Presenter.Shown.empty());
+}
+
 void ModuleFlowsTest::storeOfEverything()
 {
     app_->Config.SetImageByte(10, 0x99);
@@ -396,6 +438,7 @@ void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()
     first.kill();
     QVERIFY(first.waitForFinished(5000));
     QTRY_COMPARE_WITH_TIMEOUT(connection->text(), QStringLiteral("Spojení ztraceno: %1").arg(link), 10000);
+    QVERIFY(app_->Engine().Known().Empty());  // the bytes read so far may belong to no module now
     QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
     QVERIFY2(StatusText().startsWith(QStringLiteral("Čtení přerušeno na adrese 0x")), qPrintable(StatusText()));
 

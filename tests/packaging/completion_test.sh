@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the bash completion of voskar-cli offers where the help gives no list: files for FILE
-# arguments, serial devices for --port (also in the --port=DEVICE form), the values of --scope
-# and of switch. One row a case: the words typed (the last one being completed), then a word
+# arguments and for --changes-from, serial devices for --port (also in the --port=DEVICE form), the
+# values of --scope and of switch. One row a case: the words typed (the last one being completed), then a word
 # that must be offered, or "-" when nothing may be.
 #   completion_test.sh COMPLETION-FILE
 set -euo pipefail
@@ -24,6 +24,8 @@ cases=(
   "--port $tty sh|show"
   "--port $tty verify $work/files/s|$work/files/stanice.txt"
   "store x.txt --scope r|route"
+  "store x.txt --changes-from $work/files/sta|$work/files/stanice.txt"
+  "store x.txt --changes-from $work/files/stanice.txt --v|--verify"
   "switch 3 d|diverging"
   "switch d|-"
   "--tick-ms 1|-"

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,17 @@ QByteArray FileContent(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The addresses of the requests of one kind that the module's --log-requests lines name, in order.
+QList<int> LoggedAddresses(const QByteArray& log, const QString& request)
+{
+    QList<int> addresses;
+    const QRegularExpression line(request + QStringLiteral(" adresy 0x([0-9A-F]{4})"));
+    for (auto match = line.globalMatch(QString::fromUtf8(log)); match.hasNext();) {
+        addresses << match.next().captured(1).toInt(nullptr, 16);
+    }
+    return addresses;
 }
 
 // Only the configuration addresses 0..815 travel through a file.
@@ -453,6 +465,90 @@ private slots:
         QVERIFY2(difference.isEmpty(), difference.constData());
     }
 
+    // Only the addresses where FILE differs from BASE, which the module holds, are written, in
+    // ascending order; --verify reads back exactly those. A BASE that cannot be loaded, or no
+    // difference, sends nothing at all.
+    void storeChangesFrom_data()
+    {
+        QTest::addColumn<QString>("base");         // "module", "old" (the K2.0 sample), or a file that fails
+        QTest::addColumn<ByteChanges>("changed");  // where FILE differs from what the module holds
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("errContains");
+        const ByteChanges route5{{0x6B, 0x11}, {0x60, 0x22}, {0x63, 0x33}};
+        QTest::newRow("one route") << "module" << route5 << false << 0 << QByteArray() << QByteArray();
+        QTest::newRow("a peripheral byte and address 0, read back")
+            << "module" << ByteChanges{{0x00, 0x44}, {0x06, 0x55}} << true << 0
+            << QByteArray("Data v modulu jsou shodná\n") << QByteArray();
+        QTest::newRow("nothing differs") << "module" << ByteChanges{} << true << 0
+                                         << QByteArray("Modul již obsahuje tuto konfiguraci\n") << QByteArray();
+        QTest::newRow("an old-version BASE is converted")
+            << "old" << ByteChanges{{0x3B, 0x66}, {0x300, 0x77}} << false << 0 << QByteArray() << QByteArray();
+        QTest::newRow("BASE missing") << "missing.txt" << route5 << false << 4 << QByteArray()
+                                      << ErrorLine("Chyba otevreni souboru  dat");
+        QTest::newRow("BASE no configuration")
+            << "junk.txt" << route5 << false << 4 << QByteArray() << ErrorLine("Neznámý format dat !");
+    }
+    void storeChangesFrom()
+    {
+        QFETCH(QString, base);
+        QFETCH(ByteChanges, changed);
+        QFETCH(bool, verify);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, errContains);
+        {
+            QFile junk(Path("junk.txt"));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("this is no configuration\n*\n");
+        }
+        // What the module holds, and the file to store: that with the table's bytes changed.
+        const QString held = base == QLatin1String("old") ? QStringLiteral(VOSKAR_EXAMPLES_DIR "/stanice-zapad-k20.txt")
+                                                          : Path("module.txt");
+        const auto heldImage = ReadConfig(held);
+        QVERIFY(heldImage);
+        ImageBytes file = *heldImage;
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            file[static_cast<std::size_t>(it.key())] = static_cast<std::uint8_t>(it.value());
+        }
+        QVERIFY(WriteConfig(Path("new.txt"), file));
+        const QString basePath = base == QLatin1String("module") || base == QLatin1String("old") ? held : Path(base.toUtf8());
+        QVERIFY(StartModule({"--load", held, "--save", Path("saved.txt"), "--log-requests"}));
+
+        QStringList command{"store", Path("new.txt"), "--changes-from", basePath};
+        if (verify) {
+            command << "--verify";
+        }
+        const CliResult result = exitCode == 0 ? RunAnsweredOnModule(command) : RunOnModule(command);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.out, out);
+        if (errContains.isEmpty()) {
+            QVERIFY2(!result.err.contains("voskar-cli:"), result.err.constData());
+        } else {
+            QVERIFY2(result.err.contains(errContains), result.err.constData());
+        }
+        QVERIFY(module_.Stop());
+        const QByteArray log = module_.Stderr();
+
+        QList<int> written = changed.keys();  // ascending
+        written.removeAll(0);
+        if (exitCode != 0) {
+            written.clear();
+        }
+        QCOMPARE(LoggedAddresses(log, QStringLiteral("zápis")), written);
+        QCOMPARE(LoggedAddresses(log, QStringLiteral("čtení")), verify ? written : QList<int>{});
+        if (written.isEmpty()) {
+            QVERIFY2(!log.contains("počet cest") && !log.contains("identifikace"), log.constData());
+        }
+        ImageBytes expected = ConfigPart(*heldImage);
+        for (const int address : written) {
+            expected[static_cast<std::size_t>(address)] = file[static_cast<std::size_t>(address)];
+        }
+        const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), expected);
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QStringList>("command");
@@ -498,6 +594,10 @@ private slots:
         QTest::newRow("route 65") << QStringList{"store", "a.txt", "--scope", "route", "65"};
         QTest::newRow("route without number") << QStringList{"store", "a.txt", "--scope", "route"};
         QTest::newRow("--verify on verify") << QStringList{"verify", "a.txt", "--verify"};
+        QTest::newRow("--changes-from without BASE") << QStringList{"store", "a.txt", "--changes-from"};
+        QTest::newRow("--changes-from with a scope")
+            << QStringList{"store", "a.txt", "--changes-from", "b.txt", "--scope", "all"};
+        QTest::newRow("--changes-from on read") << QStringList{"read", "a.txt", "--changes-from", "b.txt"};
         QTest::newRow("--port without a device") << QStringList{"identify", "--port"};
         QTest::newRow("--port= without a device") << QStringList{"identify", "--port="};
         QTest::newRow("--tick-ms=0") << QStringList{"--tick-ms=0", "identify"};

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A one-route change stored with only the changes (voskar-cli store FILE --changes-from BASE) at the
+# real 100 ms tick, against voskar-virtual-module at the pace of a 9600 bit/s line: for the store
+# alone and for the store with its read-back, the engine ticks, the wall time, and the write and
+# read requests that the module logged. Targets: 12 writes or fewer and under 1.5 s for the store,
+# against 816 writes and 81.6 s for a store of everything. It prints figures and fails on nothing
+# but a failed store. Takes a few seconds.
+#
+# Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${VOSKAR_BUILD_DIR:-build}
+cli="$build_dir/bin/voskar-cli"
+module="$build_dir/bin/voskar-virtual-module"
+sample=examples/stanice-zapad.txt
+tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
+for program in "$cli" "$module"; do
+  if [ ! -x "$program" ]; then
+    echo "store_changes.sh: $program is missing; build the project first." >&2
+    exit 1
+  fi
+done
+
+. scripts/virtual-module.sh
+make_work_dir
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+
+# The module holds the sample; the new file differs from it in every byte of route 3's slot
+# (addresses 72..83), the most that a change of one route can write.
+"$cli" convert "$sample" "$work/base.txt"
+# (The file's lines end in CR LF.)
+while IFS= read -r line; do
+  if [[ $line =~ ^(00(4[89A-F]|5[0-3])):([0-9A-F]{2})(.*)$ ]]; then
+    printf '%s:%02X%s\n' "${BASH_REMATCH[1]}" $((0x${BASH_REMATCH[3]} ^ 0xFF)) "${BASH_REMATCH[4]}"
+  else
+    printf '%s\n' "$line"
+  fi
+done <"$work/base.txt" >"$work/new.txt"
+
+echo "voskar-cli store --changes-from against voskar-virtual-module --line-speed 9600, tick $tick_ms ms"
+echo "one route changed in all of its 12 bytes; a store of everything: 816 writes, 81.6 s"
+echo
+printf '%-16s %6s %9s %7s %6s\n' command ticks "wall [s]" writes reads
+
+# run NAME ARGS...: one store against a module freshly loaded with the sample; the module's log
+# counts the requests (a repeated line is folded into "… totéž ještě N×").
+run() {
+  local name=$1
+  shift
+  module_log="$work/$name.log" start_virtual_module "$module" "$work" --load "$sample" --line-speed 9600 --log-requests
+  local TIMEFORMAT='%R'
+  local status=0
+  { time "$cli" --port "$device" --tick-ms "$tick_ms" store "$work/new.txt" --changes-from "$work/base.txt" "$@" \
+    --ticks >"$work/$name.out" 2>"$work/$name.err"; } 2>"$work/$name.time" || status=$?
+  stop_virtual_module
+  if [ "$status" -ne 0 ]; then
+    echo "store_changes.sh: $name failed with status $status:" >&2
+    cat "$work/$name.out" "$work/$name.err" >&2
+    exit 1
+  fi
+  local ticks wall
+  ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
+  wall=$(cat "$work/$name.time")
+  awk -v n="$name" -v k="$ticks" -v w="$wall" '
+    / zápis adresy / { writes++; last = "w"; next }
+    / čtení adresy / { reads++; last = "r"; next }
+    /… totéž ještě / { match($0, /[0-9]+×/); times = substr($0, RSTART, RLENGTH - 1)
+                       if (last == "w") writes += times; else if (last == "r") reads += times; next }
+    { last = "" }
+    END { printf "%-16s %6d %9.2f %7d %6d\n", n, k, w, writes, reads }' "$work/$name.log"
+}
+
+run store
+run store-verify --verify

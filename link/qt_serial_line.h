@@ -35,7 +35,7 @@ private:
 
     QSerialPort port_;
     QString openError_;
-    unsigned opened_ = 0;  // counts opens, so that a close meant for a vanished device spares a new one
+    unsigned opened_ = 0;           // counts opens, so that a close meant for a vanished device spares a new one
     unsigned long connection_ = 0;  // counts opens and closes
 };
 

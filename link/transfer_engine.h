@@ -200,9 +200,10 @@ public:
     std::optional<Flow> RunningFlow() const;
 
     // Reads back the range (or, for a store of changes, the addresses) that the last completed
-    // store wrote and compares it with the bytes that store sent: the protocol has no checksum, so this is the proof that a store worked.
-    // It runs as a verify (notices, VerifyMatch, VerifyDifferences) without the capacity
-    // exchange. False when busy or when no store has completed.
+    // store wrote and compares it with the bytes that store sent: the protocol has no checksum,
+    // so this is the proof that a store worked. It runs as a verify (notices, VerifyMatch,
+    // VerifyDifferences) without the capacity exchange. False when busy or when no store has
+    // completed.
     bool StartVerifyStored();
 
     // What runs. Busy() is the busy rule: no command that talks to the module may start.

@@ -138,12 +138,12 @@ void StatusLine::ShowRunningTransfer()
     if (!run_ || !engine_.RunningFlow()) {
         return;
     }
-    const QString text = run_->flow == Flow::Identify
-                             ? QString::fromStdString(TransferTitle(*run_))
-                             // Counted in bytes: a store of changes skips addresses.
-                             : QString::fromStdString(TransferRunningText(*run_, 0, engine_.LoopDone(),
-                                                                          engine_.LoopLength() - 1,
-                                                                          runClock_.elapsed() / 1000.0, secondsPerTick_));
+    // Counted in bytes: a store of changes skips addresses.
+    const QString text =
+        run_->flow == Flow::Identify
+            ? QString::fromStdString(TransferTitle(*run_))
+            : QString::fromStdString(TransferRunningText(*run_, 0, engine_.LoopDone(), engine_.LoopLength() - 1,
+                                                         runClock_.elapsed() / 1000.0, secondsPerTick_));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
         FitRefusal();

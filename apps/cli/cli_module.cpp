@@ -1,7 +1,6 @@
 // voskar-cli identify, read, verify and store: the module commands, run by the transfer engine on
 // the real serial line and a precise timer, exactly as the main window runs them.
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -34,7 +33,7 @@ struct CommandLine {
     std::string file;
     StoreScopeValue scope = StoreScopeValue::All;
     int route = 0;
-    bool verify = false;  // store: read the stored range back and compare it
+    bool verify = false;                     // store: read the stored range back and compare it
     std::optional<std::string> changesFrom;  // store: a file the module holds; only what differs goes
 };
 
@@ -56,6 +55,7 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
 {
     CommandLine line;
     Args files;
+    bool scopeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--verify" && command == "store") {
@@ -67,6 +67,7 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
             }
             line.changesFrom = args[++i];
         } else if (arg == "--scope" && command == "store") {
+            scopeGiven = true;
             const std::string scope = i + 1 < args.size() ? args[++i] : "";
             if (scope == "peripherals") {
                 line.scope = StoreScopeValue::Peripherals;
@@ -91,7 +92,7 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
             files.push_back(arg);
         }
     }
-    if (line.changesFrom && std::find(args.begin(), args.end(), "--scope") != args.end()) {
+    if (line.changesFrom && scopeGiven) {
         error = "store takes either --scope or --changes-from";
         return std::nullopt;
     }

@@ -86,116 +86,118 @@ TEST_P(KnownImage, IsExactlyWhatTheModuleIsKnownToHold)
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, KnownImage,
-    ::testing::Values(
-        KnownCase{"NothingAtFirst", [](World&) {}, {}},
-        KnownCase{"ReadKnowsAllItRead", [](World& w) { w.Read(); }, {{0, 816}}},
-        KnownCase{"VerifyKnowsWhatItReadUnequalAsItIs",
-                  [](World& w) {
-                      ASSERT_TRUE(w.engine.StartVerify());
-                      w.run();
-                  },
-                  {{0, 816}}},
-        KnownCase{"VerifyStoppedMidwayKnowsWhatItRead",
-                  [](World& w) {
-                      w.module.script = [&w](const Bytes& r) -> std::optional<Reply> {
-                          if (IsReadOf(r, 30))
-                              return std::nullopt;
-                          return w.module.Answer(r);
-                      };
-                      ASSERT_TRUE(w.engine.StartVerify());
-                      w.run();
-                  },
-                  {{0, 29}}},
-        KnownCase{"StoreKnowsEachAcknowledgedByte",
-                  [](World& w) {
-                      ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Route, 5), StoreStart::Started);
-                      w.run();
-                  },
-                  {{96, 107}}},
-        KnownCase{"StoreThatFailsKnowsTheBytesBeforeIt",
-                  [](World& w) {
-                      w.LoseAcks(10, 3);
-                      ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
-                      w.run();
-                  },
-                  {{1, 9}}},
-        // The sixth write has gone out when the store is cancelled: the module may hold it or not.
-        KnownCase{"CancelledStoreKnowsTheAcknowledgedBytes",
-                  [](World& w) {
-                      ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
-                      while (w.engine.LoopDone() < 5)
-                          w.engine.Tick();
-                      w.engine.CancelTransfer();
-                      w.engine.Tick();
-                  },
-                  {{1, 5}}},
-        // The module took the new byte at 10 without saying so: the old one read before is no
-        // longer known.
-        KnownCase{"AWriteNeverAcknowledgedIsNoLongerKnown",
-                  [](World& w) {
-                      w.Read();
-                      w.LoseAcks(10, 3);
-                      ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1), StoreStart::Started);
-                      w.run();
-                  },
-                  {{0, 9}, {11, 816}}},
-        KnownCase{"IdentifyOfTheSameModuleKeepsIt",
-                  [](World& w) {
-                      w.Identify();
-                      w.Read();
-                      w.Identify();
-                  },
-                  {{0, 816}}},
-        KnownCase{"IdentifyOfAnotherVersionForgetsIt",
-                  [](World& w) {
-                      w.Identify();
-                      w.Read();
-                      w.module.version = 0x25;
-                      w.Identify();
-                  },
-                  {}},
-        KnownCase{"IdentifyOfAnotherCapacityForgetsIt",
-                  [](World& w) {
-                      w.Read();
-                      w.module.capacity = 70;
-                      w.Identify();
-                  },
-                  {}},
-        KnownCase{"VerifyRefusingAnotherCapacityForgetsIt",
-                  [](World& w) {
-                      w.Read();
-                      w.module.capacity = 19;
-                      ASSERT_TRUE(w.engine.StartVerify());
-                      w.run();
-                  },
-                  {}},
-        KnownCase{"ReadOfAnotherCapacityKnowsOnlyItsOwnRange",
-                  [](World& w) {
-                      w.Read();
-                      w.module.capacity = 20;
-                      w.Read();
-                  },
-                  {{0, 288}}},
-        KnownCase{"ForgottenOnRequest",
-                  [](World& w) {
-                      w.Read();
-                      w.engine.ForgetKnownImage();
-                  },
-                  {}},
-        KnownCase{"ForgottenWhenTheLineIsReopenedOrLost",
-                  [](World& w) {
-                      w.Read();
-                      ++w.module.connection;
-                  },
-                  {}},
-        KnownCase{"LearnedAfreshOverTheNewConnection",
-                  [](World& w) {
-                      w.Read();
-                      ++w.module.connection;
-                      ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Route, 5), StoreStart::Started);
-                      w.run();
-                  },
-                  {{96, 107}}}),
+    ::testing::Values(KnownCase{"NothingAtFirst", [](World&) {}, {}},
+                      KnownCase{"ReadKnowsAllItRead", [](World& w) { w.Read(); }, {{0, 816}}},
+                      KnownCase{"VerifyKnowsWhatItReadUnequalAsItIs",
+                                [](World& w) {
+                                    ASSERT_TRUE(w.engine.StartVerify());
+                                    w.run();
+                                },
+                                {{0, 816}}},
+                      KnownCase{"VerifyStoppedMidwayKnowsWhatItRead",
+                                [](World& w) {
+                                    w.module.script = [&w](const Bytes& r) -> std::optional<Reply> {
+                                        if (IsReadOf(r, 30))
+                                            return std::nullopt;
+                                        return w.module.Answer(r);
+                                    };
+                                    ASSERT_TRUE(w.engine.StartVerify());
+                                    w.run();
+                                },
+                                {{0, 29}}},
+                      KnownCase{"StoreKnowsEachAcknowledgedByte",
+                                [](World& w) {
+                                    ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Route, 5), StoreStart::Started);
+                                    w.run();
+                                },
+                                {{96, 107}}},
+                      KnownCase{"StoreThatFailsKnowsTheBytesBeforeIt",
+                                [](World& w) {
+                                    w.LoseAcks(10, 3);
+                                    ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1),
+                                              StoreStart::Started);
+                                    w.run();
+                                },
+                                {{1, 9}}},
+                      // The sixth write has gone out when the store is cancelled: the module may hold it or not.
+                      KnownCase{"CancelledStoreKnowsTheAcknowledgedBytes",
+                                [](World& w) {
+                                    ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1),
+                                              StoreStart::Started);
+                                    while (w.engine.LoopDone() < 5)
+                                        w.engine.Tick();
+                                    w.engine.CancelTransfer();
+                                    w.engine.Tick();
+                                },
+                                {{1, 5}}},
+                      // The module took the new byte at 10 without saying so: the old one read before is no
+                      // longer known.
+                      KnownCase{"AWriteNeverAcknowledgedIsNoLongerKnown",
+                                [](World& w) {
+                                    w.Read();
+                                    w.LoseAcks(10, 3);
+                                    ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1),
+                                              StoreStart::Started);
+                                    w.run();
+                                },
+                                {{0, 9}, {11, 816}}},
+                      KnownCase{"IdentifyOfTheSameModuleKeepsIt",
+                                [](World& w) {
+                                    w.Identify();
+                                    w.Read();
+                                    w.Identify();
+                                },
+                                {{0, 816}}},
+                      KnownCase{"IdentifyOfAnotherVersionForgetsIt",
+                                [](World& w) {
+                                    w.Identify();
+                                    w.Read();
+                                    w.module.version = 0x25;
+                                    w.Identify();
+                                },
+                                {}},
+                      KnownCase{"IdentifyOfAnotherCapacityForgetsIt",
+                                [](World& w) {
+                                    w.Read();
+                                    w.module.capacity = 70;
+                                    w.Identify();
+                                },
+                                {}},
+                      KnownCase{"VerifyRefusingAnotherCapacityForgetsIt",
+                                [](World& w) {
+                                    w.Read();
+                                    w.module.capacity = 19;
+                                    ASSERT_TRUE(w.engine.StartVerify());
+                                    w.run();
+                                },
+                                {}},
+                      KnownCase{"ReadOfAnotherCapacityKnowsOnlyItsOwnRange",
+                                [](World& w) {
+                                    w.Read();
+                                    w.module.capacity = 20;
+                                    w.Read();
+                                },
+                                {{0, 288}}},
+                      KnownCase{"ForgottenOnRequest",
+                                [](World& w) {
+                                    w.Read();
+                                    w.engine.ForgetKnownImage();
+                                },
+                                {}},
+                      KnownCase{"ForgottenWhenTheLineIsReopenedOrLost",
+                                [](World& w) {
+                                    w.Read();
+                                    ++w.module.connection;
+                                },
+                                {}},
+                      KnownCase{"LearnedAfreshOverTheNewConnection",
+                                [](World& w) {
+                                    w.Read();
+                                    ++w.module.connection;
+                                    ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Route, 5), StoreStart::Started);
+                                    w.run();
+                                },
+                                {{96, 107}}}),
     [](const auto& info) { return info.param.name; });
 
 // ---- A store of only the changes -----------------------------------------------------------------

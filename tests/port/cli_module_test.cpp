@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -513,7 +513,8 @@ private slots:
             file[static_cast<std::size_t>(it.key())] = static_cast<std::uint8_t>(it.value());
         }
         QVERIFY(WriteConfig(Path("new.txt"), file));
-        const QString basePath = base == QLatin1String("module") || base == QLatin1String("old") ? held : Path(base.toUtf8());
+        const QString basePath =
+            base == QLatin1String("module") || base == QLatin1String("old") ? held : Path(base.toUtf8());
         QVERIFY(StartModule({"--load", held, "--save", Path("saved.txt"), "--log-requests"}));
 
         QStringList command{"store", Path("new.txt"), "--changes-from", basePath};

@@ -375,9 +375,10 @@ void ModuleFlowsTest::storeOfChangesWithReadBack()
     QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
     QTRY_COMPARE(app_->Presenter.Shown.size(), std::size_t{1});
     QCOMPARE(app_->Presenter.Shown[0].Text, QStringLiteral("Data v modulu jsou shodná"));
-    QVERIFY2(StatusText().startsWith(QStringLiteral("Ověření uložených dat: shodná, %1 ")
-                                         .arg(QString::fromStdString(ByteCountText(*changed)))),
-             qPrintable(StatusText()));
+    QVERIFY2(
+        StatusText().startsWith(
+            QStringLiteral("Ověření uložených dat: shodná, %1 ").arg(QString::fromStdString(ByteCountText(*changed)))),
+        qPrintable(StatusText()));
 
     app_->Presenter.Shown.clear();
     WhenModalOpens([](QWidget* modal) {
@@ -435,6 +436,7 @@ void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()
 
     app_->Menu<QAction>("ReadData1")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 20, FlowTimeoutMs);
+    QVERIFY(app_->Engine().Known().Knows(20));
     first.kill();
     QVERIFY(first.waitForFinished(5000));
     QTRY_COMPARE_WITH_TIMEOUT(connection->text(), QStringLiteral("Spojení ztraceno: %1").arg(link), 10000);

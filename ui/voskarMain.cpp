@@ -470,7 +470,8 @@ void TMainForm1::KonfiguraceRS2321Click()
         return;
     }
     // The new number counts, and is saved at exit, even when its port does not open. A running
-    // exchange goes on over the new port.
+    // exchange goes on over the new port, which may lead to another module.
+    engine_.ForgetKnownImage();
     const bool opened = port_.OpenNumber(okCommDlg_->PortNumber());
     ShowConnection();
     if (!opened) {

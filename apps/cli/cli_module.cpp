@@ -176,10 +176,13 @@ public:
         }
     }
     void ReadCompleted() override {}
-    void FlowEnded(Flow, bool ok) override
+    void FlowEnded(Flow flow, bool ok) override
     {
         ended = true;
         succeeded = ok;
+        if (ok && history) {
+            history->FlowCompleted(flow);
+        }
         QCoreApplication::quit();
     }
 
@@ -187,6 +190,7 @@ public:
     std::string capacity;
     bool ended = false;
     bool succeeded = false;
+    HistoryKeeping* history = nullptr;
 
 private:
     Progress& progress_;
@@ -217,6 +221,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     CliListener listener(progress);
     LiveState live;
     TransferEngine engine(config, port.Serial, live, listener);
+    HistoryKeeping history(engine, config, std::cerr);
+    listener.history = &history;
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

@@ -84,6 +84,12 @@ public:
         ++OpenAsked;
         return OpenAnswer;
     }
+    QString OpenFolder;  // where the last ChooseOpenFileIn opened
+    QString ChooseOpenFileIn(QWidget* parent, const QString& folder) override
+    {
+        OpenFolder = folder;
+        return ChooseOpenFile(parent);
+    }
     QString ChooseSaveFile(QWidget*) override
     {
         ++SaveAsked;

@@ -26,9 +26,7 @@ namespace voskar {
 
 class EditStatus;
 class EngineEvents;
-class TransferEngine;
 class UnsavedOffer;
-enum class Flow;
 
 // Where the work is kept; an empty folder stands for its XDG folder.
 struct KeptFolders {

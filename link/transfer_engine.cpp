@@ -269,6 +269,7 @@ void TransferEngine::BeginLoop(Flow flow, int first, int last, int firstState, s
 void TransferEngine::CompareWith(const ImageBytes& expected)
 {
     verifyAgainst_ = &expected;
+    readBytes_ = expected;  // what the verify does not reach stays what it is compared with
     verifyMatch_ = true;
     differences_.clear();
 }
@@ -323,9 +324,8 @@ void TransferEngine::ReadReplyStep()
                 verifyMatch_ = false;
                 differences_.push_back({transferAddress_, *data, expected});
             }
-        } else {
-            readBytes_[at] = *data;
         }
+        readBytes_[at] = *data;
     }
     LoopReplyStep(data.has_value());
 }

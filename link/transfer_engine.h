@@ -229,6 +229,10 @@ public:
     bool VerifyMatch() const { return verifyMatch_; }
     StoreScopeValue StoreScope() const { return storeScope_; }
     const std::vector<ByteDifference>& VerifyDifferences() const { return differences_; }
+    // The module's bytes as the last verify read them (where it did not reach: what it compared
+    // with), and the bytes the last store sent.
+    const ImageBytes& VerifiedBytes() const { return readBytes_; }
+    const ImageBytes& StoredBytes() const { return storeBytes_; }
     const Bytes& RxBuffer() const { return rx_; }
 
 private:
@@ -292,7 +296,8 @@ private:
     long long ticks_ = 0;
     int progress_ = 0;
     std::vector<ByteDifference> differences_;  // from the module's byte to the image's
-    // A read lands in the image only when it completes, so a failed read changes nothing.
+    // A read lands in the image only when it completes, so a failed read changes nothing. A verify
+    // keeps the module's bytes here too.
     ImageBytes readBytes_{};
     // What a store sends, taken when it starts, so that an edit or a file load meanwhile cannot
     // leave the module with half of each configuration.

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -267,7 +268,11 @@ QWidget* TFormKonfVYH2::BuildTabSheet5()
 
 void TFormKonfVYH2::showEvent(QShowEvent* event)
 {
-    FormShow();
+    // A show that the window system causes (a restore after minimising, another desktop) is no
+    // new opening: what the user has typed stays.
+    if (!event->spontaneous()) {
+        FormShow();
+    }
     QDialog::showEvent(event);
 }
 

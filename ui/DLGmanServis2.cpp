@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -282,9 +283,12 @@ void TManualForm2::BuildInputRows(QGridLayout* grid, int row)
 
 void TManualForm2::showEvent(QShowEvent* event)
 {
-    SetButtonsEnabled(true);
-    // Closing stopped any poll: the toggle must not claim that reading still runs.
-    ShowPollCaption();
+    // A restore after minimising is no new opening: a poll that runs keeps the Set buttons off.
+    if (!event->spontaneous()) {
+        SetButtonsEnabled(true);
+        // Closing stopped any poll: the toggle must not claim that reading still runs.
+        ShowPollCaption();
+    }
     Timer1Timer();  // the last state received, at once
     Timer1->start();
     QDialog::showEvent(event);

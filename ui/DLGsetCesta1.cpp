@@ -21,6 +21,7 @@
 #include "dialog_parts.h"
 #include "look.h"
 #include "message_presenter.h"
+#include "peripheral_block.h"
 #include "radio_group.h"
 #include "spin_edit.h"
 
@@ -104,12 +105,20 @@ QStringList RouteCancelItems()
 
 const QStringList AspectItems{QStringLiteral("40km/h"), QStringLiteral("přivolávací n."), QStringLiteral("VOLNO")};
 
+// The roles of relays R15 and R16, which decide whether their boxes belong to routes.
+std::array<int, 2> RelayRoles(const ConfigData& config)
+{
+    const PeripheralSettings peripherals = DecodePeripheralBlock(config.ModuleImage());
+    return {peripherals.Relay15Role, peripherals.Relay16Role};
+}
+
 }  // namespace
 
 TCestaForm1::TCestaForm1(const WindowContext& context, QWidget* parent)
     // A close box, but no minimise or maximise buttons.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
+      config_(context.Config),
       presenter_(context.Presenter)
 {
     setObjectName(QStringLiteral("CestaForm1"));
@@ -323,7 +332,34 @@ void TCestaForm1::SetRoute(int routeNumber, const TRouteDef& route, int relay15R
     route_ = route;
     relay15Role_ = relay15Role;
     relay16Role_ = relay16Role;
+    routeNumber_ = routeNumber;
+    if (ConfigData::IsRouteNumber(routeNumber)) {
+        givenRoute_ = config_.Routes()[static_cast<std::size_t>(routeNumber - 1)];
+    }
+    givenRoles_ = RelayRoles(config_);
     setWindowTitle(QStringLiteral("Konfigurace traťové cesty č.%1").arg(routeNumber));
+}
+
+// One writer at a time: the engine's timer keeps running behind this dialog, so a read from the
+// module (or a file load) may replace the route while it is open. Writing then would put the older
+// route over the new one.
+bool TCestaForm1::ReplacedMeanwhile() const
+{
+    return ConfigData::IsRouteNumber(routeNumber_) &&
+           (config_.Routes()[static_cast<std::size_t>(routeNumber_ - 1)] != givenRoute_ ||
+            RelayRoles(config_) != givenRoles_);
+}
+
+// The dialog shows the new route, says why, and stays open for the changes to be made again.
+void TCestaForm1::ShowReplacement()
+{
+    const std::array<int, 2> roles = RelayRoles(config_);
+    SetRoute(routeNumber_, config_.Routes()[static_cast<std::size_t>(routeNumber_ - 1)], roles[0], roles[1]);
+    FormShow();
+    presenter_.Show(this, MessageKind::Warning,
+                    QStringLiteral("Cesta č.%1 byla mezitím změněna (načtení z modulu nebo ze souboru). "
+                                   "Dialog ukazuje nové hodnoty, zadejte změny znovu.")
+                        .arg(routeNumber_));
 }
 
 void TCestaForm1::showEvent(QShowEvent* event)
@@ -430,6 +466,10 @@ void TCestaForm1::BtOK1Click()
     // A number still being typed counts as it will once its field is left.
     for (SpinEdit* spin : {SEtlac1, SEtlac2, SEkolej, SEnav1, SEnav2}) {
         spin->interpretText();
+    }
+    if (ReplacedMeanwhile()) {
+        ShowReplacement();
+        return;
     }
     const RouteForm form = ReadForm();
     if (const std::optional<RouteRefusal> refusal = FirstRefusal(form)) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The route dialog: every field of one route on three tabs. It takes a route in and gives the
-// accepted route out; the caller copies it into the table.
+// accepted route out; the caller copies it into the table. Its OK accepts nothing while a read or a
+// load has replaced the route since it was given.
 
 #include <QDialog>
 
@@ -9,6 +10,7 @@
 
 #include "route_def.h"
 #include "route_rules.h"
+#include "vsk_var1.h"
 #include "window_context.h"
 
 class QCheckBox;
@@ -29,7 +31,8 @@ public:
     explicit TCestaForm1(const WindowContext& context, QWidget* parent = nullptr);
 
     // Before showing: the route and its number (for the caption), and the roles of relays R15
-    // and R16 (RelayRole values), which decide whether their boxes belong to routes.
+    // and R16 (RelayRole values), which decide whether their boxes belong to routes. The
+    // configuration's route of that number and its roles are what OK later checks against.
     void SetRoute(int routeNumber, const TRouteDef& route, int relay15Role, int relay16Role);
     // The route as OK accepted it; the route given while the dialog was not accepted.
     const TRouteDef& Route() const { return route_; }
@@ -53,11 +56,18 @@ private:
     void FormShow();
     void ShowForm(const RouteForm& form);
     RouteForm ReadForm() const;
+    bool ReplacedMeanwhile() const;
+    void ShowReplacement();
 
+    const ConfigData& config_;
     MessagePresenter& presenter_;
     TRouteDef route_;
     int relay15Role_ = 0;
     int relay16Role_ = 0;
+    // What the configuration held when the route was given: its route of this number and roles.
+    int routeNumber_ = 0;
+    TRouteDef givenRoute_;
+    std::array<int, 2> givenRoles_{};
 
     QTabWidget* PageC1 = nullptr;
     QWidget* TabSheet1 = nullptr;

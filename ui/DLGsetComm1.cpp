@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -186,6 +187,11 @@ TOKcommDlg::TOKcommDlg(const WindowContext& context, PortLister& lister, QWidget
 
 void TOKcommDlg::showEvent(QShowEvent* event)
 {
+    // A show that the window system causes (a restore after minimising) keeps what the user chose.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     // The spin edit ranges over 1..10 only; a larger number from the settings shows as 10 here
     // and stays what it is unless the user confirms the dialog.
     pending_.clear();

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -211,7 +212,10 @@ void TSimulForm1::BuildNoticeAndClose(QVBoxLayout* layout)
 
 void TSimulForm1::showEvent(QShowEvent* event)
 {
-    Timer1->start();
+    // A restore after minimising must not shift the frames' beat.
+    if (!event->spontaneous()) {
+        Timer1->start();
+    }
     QDialog::showEvent(event);
 }
 

@@ -46,6 +46,19 @@ QString DialogFileChooser::ChooseOpenFile(QWidget* parent)
     return RunDialog(dialog, lastFolder_);
 }
 
+QString DialogFileChooser::ChooseOpenFileIn(QWidget* parent, const QString& folder)
+{
+    QFileDialog dialog(parent, QStringLiteral("Historie modulu"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromUtf8(OpenFileFilter));
+    dialog.setDefaultSuffix(QString::fromUtf8(ConfigFileSuffix));
+    // The history is a place to look into, not where the user keeps files: the other dialogs
+    // keep starting where the user went last.
+    QString historyFolder = folder;
+    return RunDialog(dialog, historyFolder);
+}
+
 QString DialogFileChooser::ChooseSaveFile(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Uložit data"));

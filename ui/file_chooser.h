@@ -21,6 +21,8 @@ public:
     virtual ~FileChooser() = default;
     // The chosen file's full path, or an empty string when the user cancelled.
     virtual QString ChooseOpenFile(QWidget* parent) = 0;
+    // The same dialog, opened in folder (the module history) rather than where the user went last.
+    virtual QString ChooseOpenFileIn(QWidget* parent, const QString& folder) = 0;
     // The save dialog asks before a file is overwritten.
     virtual QString ChooseSaveFile(QWidget* parent) = 0;
     // A file to export into, of the kind filter names ("PDF (*.pdf)"), with the save dialog's
@@ -32,6 +34,7 @@ public:
 class DialogFileChooser final : public FileChooser {
 public:
     QString ChooseOpenFile(QWidget* parent) override;
+    QString ChooseOpenFileIn(QWidget* parent, const QString& folder) override;
     QString ChooseSaveFile(QWidget* parent) override;
     QString ChooseExportFile(QWidget* parent, const QString& caption, const QString& filter,
                              const QString& suffix) override;

@@ -6,12 +6,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStringList>
 #include <QTimer>
@@ -88,10 +86,15 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     BuildControls(options.TickIntervalMs);
     BuildMenu();
     ConnectEngine();
-    RestorePlace();
+    RestoreMainWindowPlace(*this, settings_, {WindowWidth, WindowHeight}, SmallestSavedSize);
 
     FormCreate();
     CreateWindows();
+    keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
+    connect(keeper_, &EditKeeper::restored, this, [this] {
+        RefreshRouteTable();
+        ShowEditStatus();
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -161,6 +164,7 @@ void TMainForm1::BuildMenu()
             QKeySequence::Print);
     addItem(file, "ExportPdf1", QStringLiteral("Export přehledu do &PDF…"), &TMainForm1::ExportPdf1Click);
     addItem(file, "ExportCsv1", QStringLiteral("Export přehledu do &CSV…"), &TMainForm1::ExportCsv1Click);
+    addItem(file, "HistorieModulu1", QStringLiteral("&Historie modulu…"), &TMainForm1::HistorieModulu1Click);
     addSeparator(file, "N1");
     addItem(file, "Exit1", QStringLiteral("&Exit"), &TMainForm1::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -275,34 +279,9 @@ void TMainForm1::Warn(const QString& text)
     presenter_.Show(this, MessageKind::Warning, text);
 }
 
-void TMainForm1::RestorePlace()
-{
-    const std::optional<WindowPlace> saved = settings_.ReadMainWindowPlace();
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        screens << screen->availableGeometry();
-    }
-    const std::optional<QRect> place = saved ? UsablePlace(*saved, screens, SmallestSavedSize) : std::nullopt;
-    if (!place) {
-        resize(WindowWidth, WindowHeight);  // the first start, or a place no screen shows any more
-        return;
-    }
-    setGeometry(*place);
-    if (saved->Maximized) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
-}
-
-void TMainForm1::SavePlace()
-{
-    // Maximised, the size to come back to is the one before.
-    const QRect area = isMaximized() ? normalGeometry() : geometry();
-    settings_.WriteMainWindowPlace({area.x(), area.y(), area.width(), area.height(), isMaximized()});
-}
-
 void TMainForm1::closeEvent(QCloseEvent* event)
 {
-    SavePlace();
+    SaveMainWindowPlace(*this, settings_);
     Timer1->stop();
     port_.Close();
     settings_.WriteComPortNumber(port_.PortNumber());
@@ -328,7 +307,16 @@ void TMainForm1::RefreshRouteTable()
 
 void TMainForm1::Nast1Click()
 {
-    const QString path = chooser_.ChooseOpenFile(this);
+    LoadChosen(chooser_.ChooseOpenFile(this));
+}
+
+void TMainForm1::HistorieModulu1Click()
+{
+    LoadChosen(chooser_.ChooseOpenFileIn(this, keeper_->PrepareHistoryFolder()));
+}
+
+void TMainForm1::LoadChosen(const QString& path)
+{
     if (path.isEmpty()) {
         return;
     }
@@ -459,6 +447,7 @@ void TMainForm1::RouteEdited()
 void TMainForm1::ShowEditStatus()
 {
     statusLine_->ShowFile(QString::fromStdString(editStatus_.Text()));
+    keeper_->StatusChanged();
 }
 
 // --- Přenos -------------------------------------------------------------------------------------

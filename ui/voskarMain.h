@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "edit_keeper.h"
 #include "edit_status.h"
 #include "route_sheet_commands.h"
 #include "transfer_engine.h"
@@ -56,6 +57,7 @@ struct MainFormOptions {
     PortLister* Lister = nullptr;           // none: the serial devices of this machine
     PrinterNames Printers;                  // none: the printers installed on this machine
     int TickIntervalMs = DefaultTickIntervalMs;
+    KeptFolders Folders;  // none: the XDG folders
 };
 
 inline constexpr const char* MainCaption = "Voskar V2 CFG";
@@ -92,6 +94,7 @@ public slots:
     // Menu "Soubor"
     void Nast1Click();
     void Uloit1Click();
+    void HistorieModulu1Click();
     void TiskPrehledu1Click();
     void ExportPdf1Click();
     void ExportCsv1Click();
@@ -124,10 +127,8 @@ private:
     void BuildMenu();
     void ConnectEngine();
     void FormCreate();
-    // The size and place the user left the window at (its own settings section), else 768 x 288.
-    void RestorePlace();
-    void SavePlace();
     void CreateWindows();
+    void LoadChosen(const QString& path);  // the load of "Načíst data", of any file chosen
     // Before a module command: a port that is not open (never opened, or its device was lost)
     // is tried again, so that plugging the adapter back in is enough.
     void EnsurePort();
@@ -158,6 +159,7 @@ private:
     WindowContext context_;  // what the other windows are given
     std::unique_ptr<RouteSheetCommands> sheet_;
     EditStatus editStatus_;
+    EditKeeper* keeper_ = nullptr;  // the unsaved copy and the module history
 
     bool developerMode_ = false;
 

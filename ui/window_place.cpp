@@ -2,6 +2,10 @@
 
 #include "window_place.h"
 
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
 #include <algorithm>
 
 namespace voskar {
@@ -33,6 +37,30 @@ std::optional<QRect> UsablePlace(const WindowPlace& saved, const QList<QRect>& s
         return QRect(saved.X, saved.Y, std::min(saved.Width, screen.width()), std::min(saved.Height, screen.height()));
     }
     return std::nullopt;
+}
+
+void RestoreMainWindowPlace(QMainWindow& window, const AppSettings& settings, QSize size, QSize smallest)
+{
+    const std::optional<WindowPlace> saved = settings.ReadMainWindowPlace();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens << screen->availableGeometry();
+    }
+    const std::optional<QRect> place = saved ? UsablePlace(*saved, screens, smallest) : std::nullopt;
+    if (!place) {
+        window.resize(size);  // the first start, or a place no screen shows any more
+        return;
+    }
+    window.setGeometry(*place);
+    if (saved->Maximized) {
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    }
+}
+
+void SaveMainWindowPlace(const QMainWindow& window, AppSettings& settings)
+{
+    const QRect area = window.isMaximized() ? window.normalGeometry() : window.geometry();
+    settings.WriteMainWindowPlace({area.x(), area.y(), area.width(), area.height(), window.isMaximized()});
 }
 
 }  // namespace voskar

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_settings.h"
+#include "module_history.h"
 #include "port_session.h"
 #include "qt_serial_line.h"
 #include "vsk_var1.h"
@@ -65,6 +66,22 @@ struct CliPort {
     AppSettings Settings;
     QtSerialLine Serial;
     PortSession Session;
+};
+
+// Keeps the image of every read, verify and store that completes in the module history, as the
+// window does. A history that cannot be written is said once on err; the command's own result
+// stays what it is.
+class HistoryKeeping {
+public:
+    HistoryKeeping(const TransferEngine& engine, const ConfigData& config, std::ostream& err);
+    void FlowCompleted(Flow flow);
+
+private:
+    const TransferEngine& engine_;
+    const ConfigData& config_;
+    std::ostream& err_;
+    ModuleHistory history_;
+    bool said_ = false;
 };
 
 void PrintUsage(std::ostream& err);

@@ -190,10 +190,13 @@ public:
         }
     }
     void ReadCompleted() override {}
-    void FlowEnded(Flow, bool ok) override
+    void FlowEnded(Flow flow, bool ok) override
     {
         ended = true;
         succeeded = ok;
+        if (ok && history) {
+            history->FlowCompleted(flow);
+        }
         QCoreApplication::quit();
     }
 
@@ -201,6 +204,7 @@ public:
     std::string capacity;
     bool ended = false;
     bool succeeded = false;
+    HistoryKeeping* history = nullptr;
 
 private:
     Progress& progress_;
@@ -247,6 +251,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     if (line->changesFrom) {
         engine.AssumeModuleHolds(base.ModuleImage());
     }
+    HistoryKeeping history(engine, config, std::cerr);
+    listener.history = &history;
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

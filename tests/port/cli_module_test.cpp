@@ -1,6 +1,7 @@
 // voskar-cli's module commands end to end: the real program, the real serial line and the virtual
 // module on a pseudo-terminal, with a short tick.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -130,12 +131,14 @@ class CliModuleTest : public QObject {
 private:
     QString Path(const char* name) const { return dir_->filePath(QString::fromUtf8(name)); }
 
-    // Runs voskar-cli with the settings folder pointed into the test's directory.
+    // Runs voskar-cli with the settings folder and the module history pointed into the test's
+    // directory.
     CliResult RunCli(const QStringList& arguments)
     {
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(VOSKAR_CLI_PATH), arguments);
         CliResult result;
@@ -345,6 +348,52 @@ private slots:
         if (exitCode == 3) {
             QVERIFY2(result.err.contains(ErrorLine("Chyba čtení dat !\n")), result.err.constData());
         }
+    }
+
+    // What the window keeps, the command line keeps too, in the same folder.
+    void historyKeepsEachCompletedFlow()
+    {
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--capacity", "20"}));
+        QVERIFY(WriteConfig(Path("store.txt"), PatternImage(2)));
+        for (const QStringList& command :
+             {QStringList{"read", Path("read.txt")}, QStringList{"verify", Path("store.txt")},
+              QStringList{"store", Path("store.txt"), "--scope", "route", "5"},
+              QStringList{"store", Path("store.txt"), "--scope", "peripherals", "--verify"}}) {
+            const CliResult result = RunAnsweredOnModule(command);
+            QVERIFY2(result.exitCode == 0 || result.exitCode == 1, result.err.constData());  // 1: it differs
+            QVERIFY2(!result.err.contains("Historie"), result.err.constData());
+        }
+        const QDir history(Path("data/voskar-cfg/historie"));
+        QStringList kinds;
+        for (const QString& name : history.entryList(QDir::Files)) {
+            kinds << name.mid(18).chopped(4);  // after "YYYY-MM-DD_HHMMSS_", without ".txt"
+            if (kinds.last() == QLatin1String("nacteno")) {
+                QCOMPARE(FileContent(history.filePath(name)), FileContent(Path("read.txt")));
+            }
+        }
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{"nacteno", "overeno", "overeno", "ulozeno-cesta5", "ulozeno-periferie"}));
+    }
+
+    void historyKeepsNothingOfAFailedFlow()
+    {
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--silent-after", "50"}));
+        QCOMPARE(RunOnModule({"read", Path("read.txt")}).exitCode, 3);
+        QCOMPARE(RunOnModule({"verify", Path("module.txt")}).exitCode, 3);
+        QVERIFY(QDir(Path("data/voskar-cfg/historie")).entryList(QDir::Files).isEmpty());
+    }
+
+    // A history that cannot be written is said once; the command's own result stands.
+    void historyThatCannotBeWrittenIsSaidOnce()
+    {
+        QFile blocker(Path("data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--capacity", "20"}));
+        const CliResult result =
+            RunAnsweredOnModule({"store", Path("module.txt"), "--scope", "peripherals", "--verify"});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(result.err.count("Historie modulu se neukládá: do složky "), qsizetype{1});
     }
 
     // The module keeps what the store wrote and nothing else; address 0 is never written.

@@ -108,6 +108,7 @@ private slots:
     void setButtonSendsItsCommandOnce();
     void busyEngineTakesNoCommand();
     void pollToggleCaptionsAndSetButtons();
+    void restoreWhilePollingKeepsTheSetButtonsOff();
     void writtenStatusReplyIsPainted();
     void statusReplies_data();
     void statusReplies();
@@ -266,6 +267,28 @@ void LiveWindowsTest::pollToggleCaptionsAndSetButtons()
         app.Engine().Tick();
     }
     QCOMPARE(Count(app.Line, StatusRequest()), 2L);
+    form.hide();
+}
+
+void LiveWindowsTest::restoreWhilePollingKeepsTheSetButtonsOff()
+{
+    TestApp app;
+    app.Start();
+    TManualForm2& form = app.Form().ManualForm2();
+    form.show();
+    auto* toggle = Child<QPushButton>(&form, "Button5");
+    Child<QSpinBox>(&form, "SEvyh1")->setValue(6);
+    toggle->click();
+    QCOMPARE(app.Engine().CommState(), TransferEngine::StatusSend);
+
+    QVERIFY(MinimiseAndRestore(&form));
+
+    for (const char* name : {"Button1", "Button2", "Button4"}) {
+        QVERIFY2(!Child<QPushButton>(&form, name)->isEnabled(), name);
+    }
+    QCOMPARE(toggle->text(), QStringLiteral("Opak. čtení ZAP"));
+    QCOMPARE(Child<QSpinBox>(&form, "SEvyh1")->value(), 6);
+    QVERIFY(app.Engine().Polling());
     form.hide();
 }
 

@@ -389,7 +389,7 @@ void MainWindowTest::menuCaptionsAndShortcuts()
     QCOMPARE(MenuStructure(app.Form().menuBar()),
              (QStringList{
                  "Soubor       |Načíst data|Uložit data|Tisk přehledu…|Export přehledu do PDF…|"
-                 "Export přehledu do CSV…|-|Exit",
+                 "Export přehledu do CSV…|Historie modulu…|-|Exit",
                  "Konfigurace        |Konfigurace periferií |Definice vlakové cesty|Kopie vlakové cesty|"
                  "Zrušení nadef. cesty|-|Test periferií/monitoring|Simulace VOSKAR č.2",
                  "Přenos       |Nastavení RS232|-|Načíst data z modulu|Verifikovat data s modulem|"
@@ -407,6 +407,7 @@ void MainWindowTest::menuCaptionsAndShortcuts()
         {"TiskPrehledu1", "Tisk přehledu…", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"ExportPdf1", "Export přehledu do PDF…", {}},
         {"ExportCsv1", "Export přehledu do CSV…", {}},
+        {"HistorieModulu1", "Historie modulu…", {}},
         {"Exit1", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"Konfiguracevhybek1", "Konfigurace periferií ", {}},
         {"Definicecesty1", "Definice vlakové cesty", {}},

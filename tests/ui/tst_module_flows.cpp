@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -65,6 +66,7 @@ private slots:
     void cancelledStoreSaysTheModuleHoldsPartOfIt();
     void storeWithReadBack();
     void storeOfChangesWithReadBack();
+    void completedFlowsAreKeptInTheHistory();
     void storeOfEverything();
     void lostModuleIsFoundAgainByTheNextCommand();
     void cleanupTestCase();
@@ -389,6 +391,38 @@ void ModuleFlowsTest::storeOfChangesWithReadBack()
     QVERIFY(!app_->Engine().Busy());
     QCOMPARE(StatusText(), QStringLiteral("Modul již obsahuje tuto konfiguraci"));
     QVERIFY(app_->Presenter.Shown.empty());
+}
+
+// Read, verify and a store of route 3 each keep their image; a cancelled read keeps nothing.
+void ModuleFlowsTest::completedFlowsAreKeptInTheHistory()
+{
+    const QDir history(app_->Folders.History);
+    const QStringList before = history.entryList(QDir::Files);
+    app_->Form().SelectRoute(3);
+    app_->Menu<QAction>("ReadData1")->trigger();
+    RunToIdle();
+    const ImageBytes read = app_->Config.ModuleImage();
+    VerifyNow();
+    Store(2);
+    app_->Menu<QAction>("ReadData1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 40, FlowTimeoutMs);
+    app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->click();
+    QVERIFY(!app_->Engine().Busy());
+
+    QStringList kinds;
+    QString readFile;
+    for (const QString& name : history.entryList(QDir::Files)) {
+        if (!before.contains(name)) {
+            kinds << name.mid(18).chopped(4);  // after "YYYY-MM-DD_HHMMSS_", without ".txt"
+            if (kinds.last() == QLatin1String("nacteno")) {
+                readFile = history.filePath(name);
+            }
+        }
+    }
+    kinds.sort();
+    QCOMPARE(kinds, (QStringList{"nacteno", "overeno", "ulozeno-cesta3"}));
+    QCOMPARE(ReadAll(readFile), QByteArray::fromStdString(FormatConfigText(read)));
+    app_->Presenter.Shown.clear();
 }
 
 void ModuleFlowsTest::storeOfEverything()

@@ -126,6 +126,7 @@ private slots:
     void selectorsIgnoreANumberBeingTyped_data();
     void selectorsIgnoreANumberBeingTyped();
     void blockReplacedWhileOpenIsNotOverwritten();
+    void restoreAfterMinimisingKeepsTheEntries();
     void acceptedOkMarksTheConfigurationUnsaved_data();
     void acceptedOkMarksTheConfigurationUnsaved();
     void everyControlIsReachableByKeyboardAndNamed();
@@ -512,6 +513,41 @@ void PeripheralDialogTest::blockReplacedWhileOpenIsNotOverwritten()
 
     QVERIFY(f.ok());
     QCOMPARE(Hex(f.app.Config.ModuleImage(), 0, ConfigLastAddress), Hex(replaced, 0, ConfigLastAddress));
+}
+
+void PeripheralDialogTest::restoreAfterMinimisingKeepsTheEntries()
+{
+    // As it was seen: relay delay 5, secured shunting on, machine 1 a motor with pulse 9 in the
+    // image; the user changes each, minimises the dialog and restores it.
+    PeripheralSettings stored;
+    stored.RelayOnDelay = 5;
+    stored.SecuredShunting = true;
+    stored.SwitchConfig[0] = WithSwitchPulse(WithSwitchType(0, MotorContinuous), 9);
+    ImageBytes image{};
+    EncodePeripheralBlock(stored, image);
+    Fixture f(image);
+    f.show();
+    f.spin("SEdit1")->setValue(1);
+    f.spin("SEdelay")->setValue(0);
+    f.click("CBzabPosun");
+    f.click("RGtyp1Item1");
+    f.spin("SEpulsVar1")->setValue(12);
+    f.spin("SEreleIND1")->setValue(10);
+    f.click("CBsn2");
+
+    QVERIFY(MinimiseAndRestore(&f.dialog()));
+
+    QCOMPARE(f.spin("SEdelay")->value(), 0);
+    QVERIFY(!f.checked("CBzabPosun"));
+    QVERIFY(f.checked("RGtyp1Item1"));
+    QCOMPARE(f.spin("SEpulsVar1")->value(), 12);
+    QVERIFY(f.checked("CBsn2"));
+    QVERIFY(f.ok());
+    const PeripheralSettings written = DecodePeripheralBlock(f.app.Config.ModuleImage());
+    QCOMPARE(written.RelayOnDelay, 0);
+    QVERIFY(!written.SecuredShunting);
+    QCOMPARE(written.SwitchConfig[0], WithSwitchPulse(WithSwitchType(0, PulseVariable), 12));
+    QCOMPARE(IndicatorMask(written, 10, 0), std::uint8_t{0x02});
 }
 
 void PeripheralDialogTest::acceptedOkMarksTheConfigurationUnsaved_data()

@@ -104,6 +104,7 @@ private slots:
     void unavailableDevicesCannotBePicked_data();
     void unavailableDevicesCannotBePicked();
     void cancelForgetsThePick();
+    void restoreAfterMinimisingKeepsThePick();
     void listIsRefreshedOnShowingAndByTheButton();
     void stateOfTheNumbersDevice();
     void pickThatCannotBeSavedKeepsTheDialogOpen();
@@ -308,6 +309,29 @@ void PortDialogTest::cancelForgetsThePick()
     QCOMPARE(deviceLine, QStringLiteral("zařízení: /dev/ttyS1"));
     QVERIFY(!listed.contains(QStringLiteral("přiřazeno")));
     QVERIFY(!app.Setting(QStringLiteral("Ports/COM2")).isValid());
+}
+
+void PortDialogTest::restoreAfterMinimisingKeepsThePick()
+{
+    TestApp app;
+    app.Ports.Entries = SampleDevices();
+    app.Start();
+    QCoreApplication::processEvents();
+    const QString ftdi = ById + "usb-FTDI_FT232R_USB_UART_A12345-if00-port0";
+    bool restored = false;
+    QString deviceLine;
+    WhenModalOpens([&](QWidget* dialog) {
+        Pick(dialog, 0, 3, QStringLiteral("button"));
+        restored = MinimiseAndRestore(dialog);
+        deviceLine = LabelText(dialog, "LBzarizeni1");
+        Button(dialog, "OKBtn")->click();
+    });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+
+    QVERIFY(restored);
+    QCOMPARE(deviceLine, "zařízení: " + ftdi);
+    QCOMPARE(app.Form().ComPortNumber(), 3);
+    QCOMPARE(app.Setting(QStringLiteral("Ports/COM3")).toString(), ftdi);
 }
 
 void PortDialogTest::listIsRefreshedOnShowingAndByTheButton()

@@ -263,6 +263,7 @@ private slots:
     void refusalsKeepTheDialogOpen_data();
     void refusalsKeepTheDialogOpen();
     void activeTabSurvivesButNothingElse();
+    void restoreAfterMinimisingKeepsTheEntries();
 
     void spinEditsTakeBadText_data();
     void spinEditsTakeBadText();
@@ -283,6 +284,8 @@ private slots:
     void saveAfterAnEditWritesTheChangedSlot_data();
     void saveAfterAnEditWritesTheChangedSlot();
     void statusLineFollowsEditsSavesLoadsAndReads();
+    void routeReplacedWhileOpenIsNotOverwritten_data();
+    void routeReplacedWhileOpenIsNotOverwritten();
 };
 
 // --- The dialog alone ---------------------------------------------------------------------------
@@ -740,6 +743,28 @@ void RouteEditorsTest::activeTabSurvivesButNothingElse()
 }
 
 // --- Bad input ----------------------------------------------------------------------------------
+
+void RouteEditorsTest::restoreAfterMinimisingKeepsTheEntries()
+{
+    TestApp app;
+    app.Start();
+    TCestaForm1& dialog = ShowDialog(app, ValidRoute());
+    TypeInto(&dialog, QStringLiteral("SEtlac2"), QStringLiteral("9"));
+    Child<RadioGroup>(&dialog, "RGvyh4")->Item(2)->click();
+    Child<QCheckBox>(&dialog, "CBdetR3")->click();
+    Child<QComboBox>(&dialog, "CBox1navestREM")->setCurrentIndex(31);
+    const QStringList entered = AllShown(&dialog);
+
+    QVERIFY(MinimiseAndRestore(&dialog));
+
+    QCOMPARE(AllShown(&dialog), entered);
+    ClickOk(&dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Route().ButtonTo, 9);
+    QCOMPARE(dialog.Route().SwitchPos[3], 2);
+    QCOMPARE(dialog.Route().DetectorMask & 0x0400, 0x0400);
+    QCOMPARE(dialog.Route().NextSignal, 31);
+}
 
 void RouteEditorsTest::spinEditsTakeBadText_data()
 {
@@ -1236,6 +1261,81 @@ void RouteEditorsTest::statusLineFollowsEditsSavesLoadsAndReads()
 
     acceptRoute();
     QCOMPARE(StatusText(app), QStringLiteral("načteno z modulu — neuloženo"));
+}
+
+void RouteEditorsTest::routeReplacedWhileOpenIsNotOverwritten_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("route 5 replaced") << "route" << true;
+    QTest::newRow("role of R15 replaced") << "role" << true;
+    QTest::newRow("another route replaced") << "other" << false;
+}
+
+// A read from the module (or a file load) that replaces the route while its dialog is open: OK
+// writes nothing, says so and shows the new values; a second OK then takes them.
+void RouteEditorsTest::routeReplacedWhileOpenIsNotOverwritten()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+
+    TestApp app;
+    StartWithRoutes(app);  // route 5 selected
+    ConfigData read;
+    read.SetImage(app.Config.ModuleImage());
+    if (change == QLatin1String("route")) {
+        read.ReplaceRoute(5, FullRoute());
+    } else if (change == QLatin1String("role")) {
+        PeripheralSettings peripherals = DecodePeripheralBlock(read.ModuleImage());
+        peripherals.Relay15Role = IsolatedSection;
+        ImageBytes image = read.ModuleImage();
+        EncodePeripheralBlock(peripherals, image);
+        read.SetImage(image);
+    } else {
+        read.ReplaceRoute(2, ValidRoute());
+    }
+
+    bool openAfterFirstOk = false;
+    QStringList shownAfterFirstOk;
+    EditSelectedRoute(app, [&](TCestaForm1& dialog) {
+        Child<QSpinBox>(&dialog, "SEtlac2")->setValue(14);
+        app.Config.SetImage(read.ModuleImage());  // the read completes behind the dialog
+        ClickOk(&dialog);
+        openAfterFirstOk = dialog.isVisible();
+        shownAfterFirstOk = AllShown(&dialog);
+        if (openAfterFirstOk) {
+            ClickOk(&dialog);
+        }
+    });
+    // What a new opening on the read configuration shows.
+    TestApp fresh;
+    fresh.Start();
+    fresh.Config.SetImage(read.ModuleImage());
+    const PeripheralSettings roles = DecodePeripheralBlock(read.ModuleImage());
+    const QStringList shownForTheReadRoute =
+        AllShown(&ShowDialog(fresh, read.Routes()[4], roles.Relay15Role, roles.Relay16Role));
+
+    QCOMPARE(openAfterFirstOk, refused);
+    // The second OK wrote what the dialog showed: the read route.
+    TRouteDef expected = read.Routes()[4];
+    if (refused) {
+        QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+        QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
+        QCOMPARE(app.Presenter.Shown[0].Text,
+                 QStringLiteral("Cesta č.5 byla mezitím změněna (načtení z modulu nebo ze souboru). "
+                                "Dialog ukazuje nové hodnoty, zadejte změny znovu."));
+        QCOMPARE(shownAfterFirstOk, shownForTheReadRoute);
+    } else {
+        QVERIFY(app.Presenter.Shown.empty());
+        expected.ButtonTo = 14;
+    }
+    QVERIFY(app.Config.Routes()[4] == expected);
+    for (int n = 1; n <= RouteCount; ++n) {
+        if (n != 5) {
+            QVERIFY(app.Config.Routes()[static_cast<std::size_t>(n - 1)] ==
+                    read.Routes()[static_cast<std::size_t>(n - 1)]);
+        }
+    }
 }
 
 VOSKAR_QTEST_MAIN(RouteEditorsTest)

@@ -2,8 +2,8 @@
 
 // What the window tests share: a serial line that only records (fake_port.h), a presenter and a file chooser
 // that answer at once, serial devices as a test lists them, a way to answer a modal dialog that a
-// handler is about to open, and a fresh program (settings in a temporary folder, the objects
-// main() creates, the main window).
+// handler is about to open, and a fresh program (settings, the unsaved copy and the module
+// history in a temporary folder, the objects main() creates, the main window).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,6 +84,12 @@ public:
         ++OpenAsked;
         return OpenAnswer;
     }
+    QString OpenFolder;  // where the last ChooseOpenFileIn opened
+    QString ChooseOpenFileIn(QWidget* parent, const QString& folder) override
+    {
+        OpenFolder = folder;
+        return ChooseOpenFile(parent);
+    }
     QString ChooseSaveFile(QWidget*) override
     {
         ++SaveAsked;
@@ -151,10 +157,34 @@ inline void WhenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs =
     poll->start(5);
 }
 
+// What the window system does to a window that the user minimises and restores: a hide and a
+// show of its own making (spontaneous ones), nothing else. True when the show came.
+inline bool MinimiseAndRestore(QWidget* window)
+{
+    struct ShowSeen final : QObject {
+        bool Seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Seen = Seen || (event->type() == QEvent::Show && event->spontaneous());
+            return false;
+        }
+    } filter;
+    window->installEventFilter(&filter);
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    window->removeEventFilter(&filter);
+    return filter.Seen;
+}
+
 // One fresh program. Write the settings (or leave them out) before Start().
 class TestApp {
 public:
-    TestApp() : settingsPath_(dir_.filePath(QStringLiteral("voskarCFG.ini"))), settings_(settingsPath_) {}
+    TestApp() : settingsPath_(dir_.filePath(QStringLiteral("voskarCFG.ini"))), settings_(settingsPath_)
+    {
+        Folders = {dir_.filePath(QStringLiteral("state")), dir_.filePath(QStringLiteral("historie"))};
+    }
 
     void WriteSettings(const QString& text)
     {
@@ -179,6 +209,7 @@ public:
         options.Lister = Lister != nullptr ? Lister : &Ports;
         options.TickIntervalMs = tickIntervalMs;
         options.Printers = [this] { return Printers; };
+        options.Folders = Folders;
         form_ = std::make_unique<TMainForm1>(AppObjects{settings_, Config, *port_, Live, Events, *engine_}, options);
     }
 
@@ -209,6 +240,9 @@ public:
     FakePortLister Ports;
     PortLister* Lister = nullptr;  // none: Ports
     QStringList Printers;          // the printers installed: none unless a test adds some
+    // The unsaved copy and the module history: this program's own folders unless a test shares
+    // another's (a second window, the next start).
+    KeptFolders Folders;
 
 private:
     QTemporaryDir dir_;

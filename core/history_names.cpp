@@ -1,0 +1,139 @@
+#include "history_names.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+namespace voskar {
+
+namespace {
+
+constexpr std::string_view Suffix = ".txt";
+constexpr std::size_t StampLength = 17;  // "YYYY-MM-DD_HHMMSS"
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+bool IsStamp(std::string_view text)
+{
+    if (text.size() != StampLength) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool separator = i == 4 || i == 7 || i == 10;
+        if (separator ? text[i] != (i == 10 ? '_' : '-') : !IsDigit(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A store's scope suffix: "-" and lower-case letters, then perhaps digits ("-periferie", "-cesta5").
+bool IsScopeSuffix(std::string_view text)
+{
+    if (text.size() < 2 || text[0] != '-') {
+        return false;
+    }
+    std::size_t i = 1;
+    while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') {
+        ++i;
+    }
+    return i > 1 && (i == text.size() || AllDigits(text.substr(i)));
+}
+
+bool IsKind(std::string_view kind)
+{
+    for (const std::string_view whole :
+         {HistoryReadKind, HistoryVerifiedKind, HistoryStoredKind, HistoryReplacedKind, HistoryDiscardedKind}) {
+        if (kind == whole) {
+            return true;
+        }
+    }
+    return kind.starts_with(HistoryStoredKind) && IsScopeSuffix(kind.substr(HistoryStoredKind.size()));
+}
+
+struct ParsedName {
+    std::string_view Stamp;
+    int Number = 1;
+};
+
+// The stamp and the number of one of the tool's names; false for any other name.
+bool Parse(std::string_view name, ParsedName& parsed)
+{
+    if (name.size() <= StampLength + 1 + Suffix.size() || !name.ends_with(Suffix) || name[StampLength] != '_' ||
+        !IsStamp(name.substr(0, StampLength))) {
+        return false;
+    }
+    std::string_view kind = name.substr(StampLength + 1, name.size() - StampLength - 1 - Suffix.size());
+    parsed.Stamp = name.substr(0, StampLength);
+    parsed.Number = 1;
+    if (IsKind(kind)) {
+        return true;
+    }
+    const std::size_t mark = kind.rfind('_');
+    if (mark == std::string_view::npos || !AllDigits(kind.substr(mark + 1)) || kind.size() - mark - 1 > 6 ||
+        !IsKind(kind.substr(0, mark))) {
+        return false;
+    }
+    parsed.Number = std::stoi(std::string(kind.substr(mark + 1)));
+    return parsed.Number >= 2;
+}
+
+}  // namespace
+
+std::string HistoryFileName(const HistoryTime& time, std::string_view kind, int number)
+{
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", time.Year, time.Month, time.Day, time.Hour,
+                  time.Minute, time.Second);
+    std::string name = stamp;
+    name += kind;
+    if (number >= 2) {
+        name += '_' + std::to_string(number);
+    }
+    name += Suffix;
+    return name;
+}
+
+bool IsHistoryFileName(std::string_view name)
+{
+    ParsedName parsed;
+    return Parse(name, parsed);
+}
+
+std::vector<std::string> HistoryNamesToPrune(const std::vector<std::string>& names, std::size_t keep)
+{
+    struct Own {
+        std::string_view Stamp;
+        int Number;
+        const std::string* Name;
+    };
+    std::vector<Own> own;
+    for (const std::string& name : names) {
+        ParsedName parsed;
+        if (Parse(name, parsed)) {
+            own.push_back({parsed.Stamp, parsed.Number, &name});
+        }
+    }
+    if (own.size() <= keep) {
+        return {};
+    }
+    // Oldest first: by the time in the name, then by the number a second one of its second got.
+    std::sort(own.begin(), own.end(), [](const Own& a, const Own& b) {
+        return std::tie(a.Stamp, a.Number, *a.Name) < std::tie(b.Stamp, b.Number, *b.Name);
+    });
+    std::vector<std::string> pruned;
+    for (std::size_t i = 0; i < own.size() - keep; ++i) {
+        pruned.push_back(*own[i].Name);
+    }
+    return pruned;
+}
+
+}  // namespace voskar

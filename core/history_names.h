@@ -1,0 +1,46 @@
+#pragma once
+
+// The names of the module history's files: "YYYY-MM-DD_HHMMSS_" + kind + ".txt", numbered "_2",
+// "_3", ... when a second one of the same kind lands in the same second. Only names of this form
+// are the tool's own: they alone are counted and pruned, whatever else the folder holds.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace voskar {
+
+// The kinds: the image a read received, the module's bytes as a verify read them, the
+// configuration a store sent (a scope other than all adds its suffix, "ulozeno-cesta5"), unsaved
+// edits that a load or read replaced, and a kept copy that the user threw away.
+inline constexpr std::string_view HistoryReadKind = "nacteno";
+inline constexpr std::string_view HistoryVerifiedKind = "overeno";
+inline constexpr std::string_view HistoryStoredKind = "ulozeno";
+inline constexpr std::string_view HistoryReplacedKind = "nahrazeno";
+inline constexpr std::string_view HistoryDiscardedKind = "zahozeno";
+
+inline constexpr std::size_t HistoryKeepCount = 500;
+
+struct HistoryTime {
+    int Year = 2000;
+    int Month = 1;
+    int Day = 1;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+};
+
+// "2024-05-03_140512_nacteno.txt"; number 2 and above: "2024-05-03_140512_nacteno_2.txt".
+std::string HistoryFileName(const HistoryTime& time, std::string_view kind, int number = 1);
+
+// Whether the tool writes names like this one: a date and time, one of the kinds (a store's with
+// any suffix of lower-case letters and digits), perhaps a number, ".txt".
+bool IsHistoryFileName(std::string_view name);
+
+// Of names (a folder's listing), the tool's own that fall beyond the newest keep, oldest first.
+// Other names are never among them, nor counted.
+std::vector<std::string> HistoryNamesToPrune(const std::vector<std::string>& names,
+                                             std::size_t keep = HistoryKeepCount);
+
+}  // namespace voskar

@@ -1,0 +1,61 @@
+#pragma once
+
+// The copy of the unsaved configuration in the state folder. Each running window holds a place of
+// its own for its copy, "neulozeno.txt" (then "neulozeno-2.txt", ...), locked for as long as it
+// runs, so that two windows never take or overwrite each other's copy. A copy left behind by a
+// window that ended (closed, killed, the power lost) is found by the next window that takes its
+// place.
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "kept_copy.h"
+#include "vsk_var1.h"
+
+namespace voskar {
+
+struct FoundCopy {
+    KeptCopy Copy;
+    QDateTime Written;  // when the copy was last written
+};
+
+class UnsavedCopySlot {
+public:
+    // The first place that no running window holds: with holdingCopy the first that holds a copy,
+    // otherwise the first that holds none. Null when there is no such place or the folder cannot
+    // be made.
+    static std::unique_ptr<UnsavedCopySlot> Take(const QString& folder, bool holdingCopy);
+
+    UnsavedCopySlot(const UnsavedCopySlot&) = delete;
+    UnsavedCopySlot& operator=(const UnsavedCopySlot&) = delete;
+    ~UnsavedCopySlot();  // the place is free again; a copy in it stays
+
+    const QString& Path() const { return path_; }
+    bool HoldsCopy() const;
+
+    // The copy, when there is one that is whole as this tool writes it; nothing for no copy, one
+    // that cannot be read, one cut short or junk.
+    std::optional<FoundCopy> Read() const;
+    // Through the safe save: an interrupted write leaves the previous copy.
+    bool Write(const ImageBytes& image, const CopyOrigin& origin);
+    bool Remove();
+    // Moves a copy that cannot be used out of the way, beside the places ("odlozeno-...txt"), so
+    // that it is neither offered again nor overwritten.
+    bool SetAside();
+
+private:
+    UnsavedCopySlot(QString path, std::unique_ptr<QLockFile> lock);
+
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// "Neuložené změny se neuchovávají: do složky … nelze zapisovat": the one notice of a state folder
+// that cannot be written.
+QString CopyNotKeptText(const QString& folder);
+
+}  // namespace voskar

@@ -1,0 +1,68 @@
+// The module history's names: how they are made, which names are the tool's own, and which go
+// when there are more than the history keeps.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "history_names.h"
+
+using namespace voskar;
+
+TEST(HistoryNames, StampKindAndNumber)
+{
+    const HistoryTime at{2024, 5, 3, 14, 5, 9};
+    EXPECT_EQ(HistoryFileName(at, HistoryReadKind), "2024-05-03_140509_nacteno.txt");
+    EXPECT_EQ(HistoryFileName(at, "ulozeno-cesta5"), "2024-05-03_140509_ulozeno-cesta5.txt");
+    EXPECT_EQ(HistoryFileName(at, HistoryDiscardedKind, 2), "2024-05-03_140509_zahozeno_2.txt");
+    EXPECT_EQ(HistoryFileName({999, 12, 31, 23, 59, 59}, HistoryVerifiedKind), "0999-12-31_235959_overeno.txt");
+}
+
+TEST(HistoryNames, OnlyTheToolsOwnNamesAreRecognised)
+{
+    for (const char* own :
+         {"2024-05-03_140509_nacteno.txt", "2024-05-03_140509_overeno.txt", "2024-05-03_140509_ulozeno.txt",
+          "2024-05-03_140509_ulozeno-periferie.txt", "2024-05-03_140509_ulozeno-cesta64.txt",
+          "2024-05-03_140509_ulozeno-zmeny.txt", "2024-05-03_140509_nahrazeno.txt", "2024-05-03_140509_zahozeno.txt",
+          "2024-05-03_140509_nacteno_2.txt", "2024-05-03_140509_ulozeno-cesta5_12.txt"}) {
+        EXPECT_TRUE(IsHistoryFileName(own)) << own;
+    }
+    for (const char* foreign :
+         {"poznamky.txt", "stanice-zapad.txt", "2024-05-03_140509_jine.txt", "2024-05-03_140509_nacteno.TXT",
+          "2024-05-03_140509_nacteno.txt.bak", "2024-05-03_1405_nacteno.txt", "2024-05-03-140509_nacteno.txt",
+          "x2024-05-03_140509_nacteno.txt", "2024-05-03_140509_nacteno_1.txt", "2024-05-03_140509_nacteno_.txt",
+          "2024-05-03_140509_ulozeno-.txt", "2024-05-03_140509_ulozeno-Cesta5.txt",
+          "2024-05-03_140509_ulozeno-cesta5x.txt", "2024-05-03_140509_nacteno_1234567.txt", "2024-05-03_140509_.txt",
+          ""}) {
+        EXPECT_FALSE(IsHistoryFileName(foreign)) << foreign;
+    }
+}
+
+TEST(HistoryNames, PruningTakesTheOldestOwnNamesAndNoOther)
+{
+    std::vector<std::string> names;
+    // Listed in no particular order; among them two of one second, numbered.
+    for (int i = 509; i >= 0; --i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2023-%02d-%02d_120000_overeno.txt", 1 + i / 28, 1 + i % 28);
+        names.push_back(name);
+        names.push_back("poznamka-" + std::to_string(i) + ".txt");
+    }
+    names.push_back("2023-01-01_120000_overeno_2.txt");
+    names.push_back("2023-01-01_120000_overeno_10.txt");
+    names.push_back("1999-01-01_000000_cizi.txt");
+
+    const std::vector<std::string> pruned = HistoryNamesToPrune(names, 500);
+    // 512 of the tool's own: the 12 oldest go, a second's numbers in their order.
+    const std::vector<std::string> expected = {
+        "2023-01-01_120000_overeno.txt", "2023-01-01_120000_overeno_2.txt", "2023-01-01_120000_overeno_10.txt",
+        "2023-01-02_120000_overeno.txt", "2023-01-03_120000_overeno.txt",   "2023-01-04_120000_overeno.txt",
+        "2023-01-05_120000_overeno.txt", "2023-01-06_120000_overeno.txt",   "2023-01-07_120000_overeno.txt",
+        "2023-01-08_120000_overeno.txt", "2023-01-09_120000_overeno.txt",   "2023-01-10_120000_overeno.txt",
+    };
+    EXPECT_EQ(pruned, expected);
+    EXPECT_TRUE(HistoryNamesToPrune(names, 512).empty());
+    EXPECT_TRUE(HistoryNamesToPrune({"a.txt", "b.txt"}, 0).empty());
+}

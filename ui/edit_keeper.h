@@ -1,0 +1,96 @@
+#pragma once
+
+// Keeps the user's work: a copy of the unsaved configuration in the state folder, written within
+// 2 s of every accepted edit and removed once the configuration is saved to a file; the copy a
+// previous run left, offered back in the status line; and the module history, which gets every
+// completed read, verify and store, and the unsaved edits that a load or a read replaced. The
+// written flows stay as they are: nothing here asks a question.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "kept_copy.h"
+#include "module_history.h"
+#include "unsaved_copy.h"
+#include "vsk_var1.h"
+
+class QLabel;
+class QStatusBar;
+
+namespace voskar {
+
+class EditStatus;
+class EngineEvents;
+class UnsavedOffer;
+
+// Where the work is kept; an empty folder stands for its XDG folder.
+struct KeptFolders {
+    QString State;
+    QString History;
+};
+
+inline constexpr int CopyDelayMs = 500;      // an edit's copy is on disk this long after it
+inline constexpr int NoticeShownMs = 30000;  // how long the status line says that work is not kept
+
+class EditKeeper final : public QObject {
+    Q_OBJECT
+
+public:
+    // The offer of a copy left by an earlier run appears in statusBar at once.
+    EditKeeper(ConfigData& config, EditStatus& status, const TransferEngine& engine, const EngineEvents& events,
+               QStatusBar& statusBar, const KeptFolders& folders, QObject* parent = nullptr);
+    ~EditKeeper() override;  // a copy that is due is written
+
+    // To be called after every change of the edit status. An edit makes a copy due; a save, a load
+    // or a read removes it, and a load or a read that replaced unsaved edits keeps them in the
+    // history first.
+    void StatusChanged();
+    // Writes a copy that is due now.
+    void Flush();
+
+    // The history folder, made if it is missing, for the load dialog to open in.
+    QString PrepareHistoryFolder() const;
+
+public slots:
+    void Restore();  // "Obnovit": the offered copy becomes the configuration, unsaved
+    void Discard();  // "Zahodit": the offered copy goes into the history
+
+signals:
+    // The configuration and the edit status are those of the restored copy now.
+    void restored();
+
+private:
+    void FindOffer();
+    void EndOffer();
+    void FlowEnded(Flow flow, bool succeeded);
+    void WriteCopy();
+    bool Keep(std::string_view kind, const ImageBytes& image);
+    void Notice(const QString& text, bool& given);
+
+    ConfigData& config_;
+    EditStatus& status_;
+    const TransferEngine& engine_;
+    QString stateFolder_;
+    ModuleHistory history_;
+
+    bool unsaved_ = false;
+    ImageBytes unsavedImage_{};  // the configuration as it was at the last edit
+    CopyOrigin origin_;
+    QTimer copyDue_;
+    std::unique_ptr<UnsavedCopySlot> own_;      // where this window's copy goes
+    std::unique_ptr<UnsavedCopySlot> offered_;  // the copy on offer, held until it is taken or thrown away
+    std::optional<FoundCopy> offer_;
+
+    UnsavedOffer* offerBar_ = nullptr;
+    QLabel* LBuchovani1 = nullptr;
+    QTimer noticeShown_;
+    bool copyNoticeGiven_ = false;
+    bool historyNoticeGiven_ = false;
+};
+
+}  // namespace voskar

@@ -6,6 +6,9 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 #include "serial_port.h"
 
 namespace voskar {
@@ -29,12 +32,17 @@ public:
     Bytes Read(int count) override;
     void Write(const Bytes& message) override;
 
+    // Called whenever new bytes have arrived (the port's ready-read signal), for the transfer
+    // engine's reply pacing. None by default.
+    void SetDataArrived(std::function<void()> handler) { dataArrived_ = std::move(handler); }
+
 private:
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort port_;
     QString openError_;
     unsigned opened_ = 0;  // counts opens, so that a close meant for a vanished device spares a new one
+    std::function<void()> dataArrived_;
 };
 
 }  // namespace voskar

@@ -142,7 +142,8 @@ void StatusLine::ShowRunningTransfer()
                              ? QString::fromStdString(TransferTitle(*run_))
                              : QString::fromStdString(TransferRunningText(
                                    *run_, engine_.TransferStart(), engine_.TransferAddress(), engine_.TransferEnd(),
-                                   runClock_.elapsed() / 1000.0, secondsPerTick_));
+                                   runClock_.elapsed() / 1000.0,
+                                   SecondsPerByte(engine_.ReplyPaced(), secondsPerTick_)));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
         FitRefusal();

@@ -217,6 +217,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     CliListener listener(progress);
     LiveState live;
     TransferEngine engine(config, port.Serial, live, listener);
+    engine.SetReplyPaced(options.fast);
+    port.Serial.SetDataArrived([&engine] { engine.DataArrived(); });
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

@@ -491,7 +491,7 @@ private slots:
         QTest::newRow("read without FILE") << QStringList{"read"};
         QTest::newRow("verify with two files") << QStringList{"verify", "a.txt", "b.txt"};
         QTest::newRow("identify with a file") << QStringList{"identify", "a.txt"};
-        QTest::newRow("unknown option") << QStringList{"read", "--fast", "a.txt"};
+        QTest::newRow("unknown option") << QStringList{"read", "--quick", "a.txt"};
         QTest::newRow("scope on read") << QStringList{"read", "a.txt", "--scope", "all"};
         QTest::newRow("unknown scope") << QStringList{"store", "a.txt", "--scope", "routes"};
         QTest::newRow("route 0") << QStringList{"store", "a.txt", "--scope", "route", "0"};
@@ -502,7 +502,7 @@ private slots:
         QTest::newRow("--port= without a device") << QStringList{"identify", "--port="};
         QTest::newRow("--tick-ms=0") << QStringList{"--tick-ms=0", "identify"};
         QTest::newRow("no command") << QStringList{"--tick-ms", "100"};
-        QTest::newRow("an option for the command") << QStringList{"--fast", "identify"};
+        QTest::newRow("an option for the command") << QStringList{"--quick", "identify"};
         QTest::newRow("unknown command") << QStringList{"erase"};
     }
     void usageErrors()

@@ -138,12 +138,12 @@ void StatusLine::ShowRunningTransfer()
     if (!run_ || !engine_.RunningFlow()) {
         return;
     }
-    const QString text = run_->flow == Flow::Identify
-                             ? QString::fromStdString(TransferTitle(*run_))
-                             : QString::fromStdString(TransferRunningText(
-                                   *run_, engine_.TransferStart(), engine_.TransferAddress(), engine_.TransferEnd(),
-                                   runClock_.elapsed() / 1000.0,
-                                   SecondsPerByte(engine_.ReplyPaced(), secondsPerTick_)));
+    const QString text =
+        run_->flow == Flow::Identify
+            ? QString::fromStdString(TransferTitle(*run_))
+            : QString::fromStdString(TransferRunningText(*run_, engine_.TransferStart(), engine_.TransferAddress(),
+                                                         engine_.TransferEnd(), runClock_.elapsed() / 1000.0,
+                                                         SecondsPerByte(engine_.ReplyPaced(), secondsPerTick_)));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
         FitRefusal();

@@ -109,8 +109,8 @@ void RunJob(const LatencyCase& c, Bench& bench)
     const int first = RouteSlotAddress(c.route);
     for (int a = 0; a < 1024; ++a) {
         const bool stored = a >= first && a < first + RouteSlotSize;
-        const auto expected = stored ? bench.config.ModuleImage()[static_cast<std::size_t>(a)]
-                                     : before[static_cast<std::size_t>(a)];
+        const auto expected =
+            stored ? bench.config.ModuleImage()[static_cast<std::size_t>(a)] : before[static_cast<std::size_t>(a)];
         ASSERT_EQ(bench.module.sound.memory[static_cast<std::size_t>(a)], expected) << "module address " << a;
     }
 }
@@ -128,8 +128,7 @@ TEST_P(LateReplies, NeverCountForTheNextAddress)
         Bench bench(paced);
         Script(bench.module, c.latencyMs, c.faults);
         RunJob(c, bench);
-        EXPECT_TRUE(bench.listener.notices.empty() ||
-                    bench.listener.notices.back().text == VerifyEqualText);
+        EXPECT_TRUE(bench.listener.notices.empty() || bench.listener.notices.back().text == VerifyEqualText);
         wire[paced] = bench.module.SentBytes();
     }
     if (c.sameWire) {
@@ -147,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         LatencyCase{"LateThenTheResendsReplyLost", Job::Read, 0, 20, {{'R', 0x64, 1, 520}, {'R', 0x64, 2, Lost}}},
         LatencyCase{"LateThenTheNextAddressLost", Job::Read, 0, 20, {{'R', 0x64, 1, 520}, {'R', 0x65, 1, Lost}}},
         // The next write never reaches the module; the late acknowledgement must not stand for it.
-        LatencyCase{"LateAckThenAnUnheardWrite", Job::StoreThenVerifyStored, 5, 20,
+        LatencyCase{"LateAckThenAnUnheardWrite",
+                    Job::StoreThenVerifyStored,
+                    5,
+                    20,
                     {{'W', 0x64, 1, 520}, {'W', 0x65, 1, Unheard}}},
         // The store's last acknowledgement comes after the read-back has begun.
         LatencyCase{"LateAckJustBeforeTheVerify", Job::StoreThenVerifyStored, 1, 20, {{'W', 59, 1, 650}}},
@@ -219,8 +221,7 @@ TEST_P(ReplyPacingSilence, ThreeTimeoutsEndWithTheWrittenError)
         bench.module.Run(bench.engine, 60'000);
         ASSERT_FALSE(bench.engine.Busy());
         EXPECT_EQ(bench.listener.notices, OneNotice(NoticeKind::Warning, c.error));
-        EXPECT_EQ(bench.listener.flowsEnded,
-                  (Ends{{c.job == Job::Read ? Flow::Read : Flow::Store, false}}));
+        EXPECT_EQ(bench.listener.flowsEnded, (Ends{{c.job == Job::Read ? Flow::Read : Flow::Store, false}}));
         if (c.job == Job::Read) {
             EXPECT_TRUE(bench.config.ModuleImage() == imageBefore) << "a failed read changes nothing";
         }

@@ -23,8 +23,8 @@ long long TimedModule::Run(TransferEngine& engine, long long limitMs)
         now_ = next;
         // Arrivals keep their order: pending_ is in the order the bytes were written.
         bool arrived = false;
-        auto due = std::stable_partition(pending_.begin(), pending_.end(),
-                                         [&](const auto& p) { return p.first <= now_; });
+        auto due =
+            std::stable_partition(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first <= now_; });
         for (auto it = pending_.begin(); it != due; ++it) {
             queue_.insert(queue_.end(), it->second.begin(), it->second.end());
             arrived = arrived || !it->second.empty();

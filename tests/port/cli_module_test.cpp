@@ -466,8 +466,8 @@ private slots:
     {
         QFETCH(QStringList, pacing);
         // Request 102 is the read of 0x64 (the capacity request is the first).
-        QVERIFY(StartModule(
-            {"--load", Path("module.txt"), "--capacity", "20", "--delay-ms", "2", "--late-at", "102", "--late-ms", "49"}));
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--capacity", "20", "--delay-ms", "2", "--late-at", "102",
+                             "--late-ms", "49"}));
         const CliResult result = RunAnsweredOnModule(pacing + QStringList{"read", Path("read.txt")});
         QVERIFY2(result.exitCode == 0, result.err.constData());
         ImageBytes expected = loaded_;

@@ -12,6 +12,7 @@ namespace {
 constexpr auto OptionsPortKey = "Options/COMserial";
 constexpr auto OptionsDeveloperKey = "Options/Developer";
 constexpr auto OptionsVerifyAfterStoreKey = "Options/VerifyAfterStore";
+constexpr auto OptionsFastTransferKey = "Options/FastTransfer";
 constexpr int DefaultComPortNumber = 1;
 
 constexpr auto PortsGroup = "Ports";
@@ -53,6 +54,14 @@ bool ReadFlag(const QString& filePath, QLatin1String key)
     return ok && value != 0;
 }
 
+// Written as 1 or 0.
+void WriteFlag(const QString& filePath, QLatin1String key, bool value)
+{
+    QSettings settings(filePath, QSettings::IniFormat);
+    settings.setValue(key, value ? 1 : 0);
+    settings.sync();
+}
+
 }  // namespace
 
 AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {}
@@ -91,9 +100,17 @@ bool AppSettings::ReadVerifyAfterStore() const
 
 void AppSettings::WriteVerifyAfterStore(bool verify)
 {
-    QSettings settings(filePath_, QSettings::IniFormat);
-    settings.setValue(QLatin1String(OptionsVerifyAfterStoreKey), verify ? 1 : 0);
-    settings.sync();
+    WriteFlag(filePath_, QLatin1String(OptionsVerifyAfterStoreKey), verify);
+}
+
+bool AppSettings::ReadFastTransfer() const
+{
+    return ReadFlag(filePath_, QLatin1String(OptionsFastTransferKey));
+}
+
+void AppSettings::WriteFastTransfer(bool fast)
+{
+    WriteFlag(filePath_, QLatin1String(OptionsFastTransferKey), fast);
 }
 
 std::optional<WindowPlace> AppSettings::ReadMainWindowPlace() const

@@ -41,6 +41,10 @@ public:
     bool ReadVerifyAfterStore() const;
     void WriteVerifyAfterStore(bool verify);
 
+    // "Options"/"FastTransfer": the "Přenos" menu's "Rychlý přenos" (reply pacing), off unless set.
+    bool ReadFastTransfer() const;
+    void WriteFastTransfer(bool fast);
+
     // Section "MainWindow", written at exit. None when missing or any key is no whole number;
     // whether the place still lies on a screen is the window's to judge.
     std::optional<WindowPlace> ReadMainWindowPlace() const;

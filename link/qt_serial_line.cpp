@@ -31,6 +31,11 @@ QtSerialLine::QtSerialLine()
 {
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError error) { OnError(error); });
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+        if (dataArrived_) {
+            dataArrived_();
+        }
+    });
 }
 
 QtSerialLine::~QtSerialLine()

@@ -6,6 +6,9 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 #include "serial_port.h"
 
 namespace voskar {
@@ -30,6 +33,10 @@ public:
     void Write(const Bytes& message) override;
     unsigned long Connection() const override { return connection_; }
 
+    // Called whenever new bytes have arrived (the port's ready-read signal), for the transfer
+    // engine's reply pacing. None by default.
+    void SetDataArrived(std::function<void()> handler) { dataArrived_ = std::move(handler); }
+
 private:
     void OnError(QSerialPort::SerialPortError error);
 
@@ -37,6 +44,7 @@ private:
     QString openError_;
     unsigned opened_ = 0;           // counts opens, so that a close meant for a vanished device spares a new one
     unsigned long connection_ = 0;  // counts opens and closes
+    std::function<void()> dataArrived_;
 };
 
 }  // namespace voskar

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "store_changes.h"
 
@@ -72,6 +73,9 @@ const LoopStates& StatesOf(Flow flow)
     return flow == Flow::Store ? StoreLoop : ReadLoop;
 }
 
+// A read reply and a write acknowledgement are both two bytes.
+constexpr long long LoopReplySize = 2;
+
 }  // namespace
 
 int ProgressPosition(int address, int transferEnd)
@@ -99,6 +103,7 @@ TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& 
 void TransferEngine::Tick()
 {
     ++ticks_;
+    const bool outer = std::exchange(inTick_, true);
     ReceiveStep();
 
     switch (commState_) {
@@ -121,7 +126,6 @@ void TransferEngine::Tick()
     case ReadSend:
     case WriteSend:
         SendLoopRequest();
-        commState_ = StatesOf(loopFlow_).firstWait;
         break;
     case ReadWait1:
     case ReadWait2:
@@ -161,6 +165,46 @@ void TransferEngine::Tick()
     default:
         break;  // idle, and the numbers that do no work
     }
+    inTick_ = outer;
+}
+
+// Only a byte loop's reply (and the capacity reply before a read or verify) is taken between
+// ticks; everything else waits for the tick as written.
+void TransferEngine::DataArrived()
+{
+    if (!replyPaced_)
+        return;
+    switch (commState_) {
+    case ReadCapacityWait1:
+    case ReadCapacityWait2:
+        ReceiveStep();
+        if (RecogniseCapacity(rx_)) {
+            ReadCapacityStep();
+            if (commState_ == ReadSend)
+                SendLoopRequest();
+        }
+        break;
+    case ReadWait1:
+    case ReadWait2:
+    case ReadWait3:
+        ReceiveStep();
+        if (settle_)
+            SettleStep();
+        else
+            TakeReadReply();  // without a reply this changes nothing: only ticks time out
+        break;
+    case WriteWait1:
+    case WriteWait2:
+    case WriteWait3:
+        ReceiveStep();
+        if (settle_)
+            SettleStep();
+        else
+            TakeWriteAck();
+        break;
+    default:
+        break;
+    }
 }
 
 // Takes in what the port has received. The buffer never holds more than RestartLength kept bytes
@@ -168,13 +212,14 @@ void TransferEngine::Tick()
 void TransferEngine::ReceiveStep()
 {
     const int waiting = line_.QueuedCount();
+    if (waiting <= 0)
+        return;
+    received_ += waiting;
     if (waiting > FloodLimit) {
         line_.DiscardInput();
         rx_.clear();
         return;
     }
-    if (waiting <= 0)
-        return;
     if (rx_.size() > static_cast<std::size_t>(RestartLength))
         rx_.clear();
     const Bytes received = line_.Read(waiting);
@@ -194,15 +239,6 @@ void TransferEngine::SendAndEmpty(const Message& message)
 {
     Send(message);
     rx_.clear();
-}
-
-void TransferEngine::SendLoopRequest()
-{
-    // Once a write has gone out, the module may hold the old byte or the new one until it
-    // acknowledges.
-    if (loopFlow_ == Flow::Store)
-        KnownNow().Unlearn(transferAddress_);
-    SendAndEmpty(LoopRequest());
 }
 
 // ---- Identify: 5, 6 then 8, 9 -------------------------------------------------------------------
@@ -313,7 +349,16 @@ void TransferEngine::ReadCapacityStep()
 
 void TransferEngine::ReadReplyStep()
 {
-    ++commState_;
+    if (settle_) {
+        SettleStep();
+        return;
+    }
+    CountWaitTick();
+    TakeReadReply();
+}
+
+void TransferEngine::TakeReadReply()
+{
     const auto data = RecogniseRead(rx_);
     if (data) {
         const auto at = static_cast<std::size_t>(transferAddress_);
@@ -330,13 +375,22 @@ void TransferEngine::ReadReplyStep()
     LoopReplyStep(data.has_value());
 }
 
-void TransferEngine::WriteAckStep()
+void TransferEngine::TakeWriteAck()
 {
-    ++commState_;
     const bool acknowledged = RecogniseWriteAck(rx_);
     if (acknowledged)
         KnownNow().Learn(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]);
     LoopReplyStep(acknowledged);
+}
+
+void TransferEngine::WriteAckStep()
+{
+    if (settle_) {
+        SettleStep();
+        return;
+    }
+    CountWaitTick();
+    TakeWriteAck();
 }
 
 // A good reply moves on and sends the next request in the same tick; the third tick without one
@@ -346,13 +400,14 @@ void TransferEngine::LoopReplyStep(bool replied)
 {
     const LoopStates& states = StatesOf(loopFlow_);
     if (replied) {
+        const int sends = retryCount_ + 1;
+        sentBetweenTicks_ = false;
         AcceptByte();
-        if (transferAddress_ > transferEnd_) {
-            CompleteLoop();
+        if (sends > 1) {
+            BeginSettle(sends);
             return;
         }
-        SendLoopRequest();
-        commState_ = states.firstWait;
+        ContinueLoop();
         return;
     }
     if (commState_ < states.timedOut)
@@ -363,6 +418,60 @@ void TransferEngine::LoopReplyStep(bool replied)
     } else {
         commState_ = states.send;
     }
+}
+
+void TransferEngine::ContinueLoop()
+{
+    if (transferAddress_ > transferEnd_) {
+        CompleteLoop();
+        return;
+    }
+    SendLoopRequest();
+}
+
+void TransferEngine::SendLoopRequest()
+{
+    if (retryCount_ == 0) {
+        firstSendTick_ = ticks_;
+        receivedAtFirstSend_ = received_;
+    }
+    // Once a write has gone out, the module may hold the old byte or the new one until it
+    // acknowledges.
+    if (loopFlow_ == Flow::Store)
+        KnownNow().Unlearn(transferAddress_);
+    SendAndEmpty(LoopRequest());
+    commState_ = StatesOf(loopFlow_).firstWait;
+    sentBetweenTicks_ = !inTick_;
+}
+
+void TransferEngine::CountWaitTick()
+{
+    if (std::exchange(sentBetweenTicks_, false))
+        return;
+    ++commState_;
+}
+
+// A late reply to an earlier send would otherwise be taken for the next address's: the byte read
+// would be another address's, and an acknowledgement would stand for a write that never arrived.
+// A module as slow as this address has shown answers the last send by about as long again after
+// it; the two ticks more cover the part of a tick that counting in ticks cannot see, at either end.
+void TransferEngine::BeginSettle(int sends)
+{
+    const long long took = ticks_ - firstSendTick_;
+    settle_ = Settle{static_cast<long long>(sends) * LoopReplySize, ticks_ + took + 2};
+    commState_ = StatesOf(loopFlow_).firstWait;
+    SettleStep();  // they may all be in already
+}
+
+void TransferEngine::SettleStep()
+{
+    const bool allIn = received_ - receivedAtFirstSend_ >= settle_->expectedBytes;
+    if (!allIn && ticks_ < settle_->untilTick)
+        return;
+    settle_.reset();
+    line_.DiscardInput();
+    rx_.clear();
+    ContinueLoop();
 }
 
 void TransferEngine::AcceptByte()
@@ -414,6 +523,8 @@ void TransferEngine::CompleteLoop()
 void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> notice)
 {
     commState_ = Idle;
+    settle_.reset();
+    sentBetweenTicks_ = false;
     listener_.ProgressShown(false);
     if (notice)
         listener_.Notice(KindOf(*notice), *notice, FixedNoticeText(*notice));

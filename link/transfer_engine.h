@@ -111,6 +111,10 @@ public:
     //   42      the partner frame     -                                   -> 43
     //   43      -                     requests taken, stays 43            stays 43 until the window
     //                                                                     asks again (-> 42) or closes
+    //
+    // Replies carry no address: after a reply that followed a resend, the loop stays in 15 or 21
+    // until the replies to the earlier sends are in (or overdue) and thrown away, and only then
+    // sends the next request or ends.
     enum State : int {
         Idle = 0,
         IdentifyWait1 = 5,  // identify reply looked for at the first and second tick
@@ -153,6 +157,17 @@ public:
     TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener);
 
     void Tick();  // one firing of the 100 ms timer
+
+    // Reply pacing ("Rychlý přenos"), off unless switched on: read, verify and store take each
+    // reply as soon as it has fully arrived and send the next request at once, instead of at the
+    // next tick. Replies are recognised as always, and time-outs and resends are still counted in
+    // ticks. Identify, the status poll and the simulation keep the tick's timing.
+    void SetReplyPaced(bool paced) { replyPaced_ = paced; }
+    bool ReplyPaced() const { return replyPaced_; }
+    // Bytes have reached the port: its owner calls this from the port's ready-read signal. With
+    // reply pacing a waiting read, verify or store takes them in at once; otherwise it does
+    // nothing and the next tick takes them in.
+    void DataArrived();
 
     // Commands of the main window. Each obeys the busy rule: it starts only while CommState is 0
     // and returns whether it did.
@@ -239,12 +254,13 @@ private:
     void ReceiveStep();
     void Send(const Message& message);
     void SendAndEmpty(const Message& message);
-    void SendLoopRequest();
 
     void IdentifyReplyStep();
     void IdentifyCapacityStep();
     void ReadCapacityStep();
     void ReadReplyStep();
+    void TakeReadReply();
+    void TakeWriteAck();
     void WriteAckStep();
     void StatusEvaluateStep();
     void SimulationReplyStep();
@@ -258,6 +274,18 @@ private:
     Message LoopRequest() const;  // the running loop's request for TransferAddress
     // One tick of the wait for the loop's reply; replied: a good one is in the buffer.
     void LoopReplyStep(bool replied);
+    // Sends the loop's request for TransferAddress and waits for its reply.
+    void SendLoopRequest();
+    // After a good reply: the next request, or the end of the loop after the last address.
+    void ContinueLoop();
+    // Counts a tick of the wait for a loop reply, except the first tick after a request that
+    // reply pacing sent between ticks: that tick has not yet given the reply a whole tick.
+    void CountWaitTick();
+    // After a reply that followed a resend: the replies to the earlier sends of that address may
+    // still be on their way. The loop goes on once they have arrived, or once it has waited as
+    // long again as the address took (and two ticks), and not before the input has been thrown away.
+    void BeginSettle(int sends);
+    void SettleStep();
     void AcceptByte();  // after a good read reply or acknowledgement
     void CompleteLoop();
     // notice: the notice to give, if any.
@@ -295,6 +323,18 @@ private:
     StoreScopeValue storeScope_ = StoreScopeValue::None;
     long long ticks_ = 0;
     int progress_ = 0;
+    bool replyPaced_ = false;
+    bool inTick_ = false;
+    bool sentBetweenTicks_ = false;  // the loop's last request went out outside a tick
+    long long received_ = 0;         // bytes taken in from the port, ever
+    // When the current address of a byte loop was first sent: the tick and the bytes received by then.
+    long long firstSendTick_ = 0;
+    long long receivedAtFirstSend_ = 0;
+    struct Settle {
+        long long expectedBytes;  // of replies since the address was first sent: one per send
+        long long untilTick;
+    };
+    std::optional<Settle> settle_;
     std::vector<ByteDifference> differences_;  // from the module's byte to the image's
     // A read lands in the image only when it completes, so a failed read changes nothing. A verify
     // keeps the module's bytes here too.

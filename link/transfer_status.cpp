@@ -91,14 +91,19 @@ std::string TransferTitle(const TransferRun& run)
     return "Ukládání do modulu";
 }
 
+double SecondsPerByte(bool replyPaced, double secondsPerTick)
+{
+    return replyPaced ? LineSecondsPerExchange : secondsPerTick;
+}
+
 std::string TransferRunningText(const TransferRun& run, int first, int address, int last, double elapsedSeconds,
-                                double secondsPerTick)
+                                double secondsPerByte)
 {
     const int total = std::max(1, last - first + 1);
     const int done = std::clamp(address - first, 0, total);
     const int percent = done * 100 / total;
-    // Each byte takes at least one tick; once bytes have gone, their pace tells better.
-    const double perByte = done > 0 ? elapsedSeconds / done : secondsPerTick;
+    // Once bytes have gone, their pace tells better than the best a byte can take.
+    const double perByte = done > 0 ? elapsedSeconds / done : secondsPerByte;
     const double left = perByte * (total - done);
     return TransferTitle(run) + ": " + std::to_string(percent) + " %, uplynulo " + MinutesText(elapsedSeconds) +
            ", zbývá " + MinutesText(left);

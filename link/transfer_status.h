@@ -22,10 +22,16 @@ struct TransferRun {
 // "Čtení z modulu", "Verifikace", "Ukládání do modulu: periferie" / "vše" / "cesta 5" / "změny", ...
 std::string TransferTitle(const TransferRun& run);
 
+// One byte exchange on the line at 9600 bit/s: a 7-byte request and a 2-byte reply, 10 bits a byte.
+inline constexpr double LineSecondsPerExchange = 9.0 * 10.0 / 9600.0;
+
+// What one byte of a transfer takes at best: a tick, or with reply pacing the line's own time.
+double SecondsPerByte(bool replyPaced, double secondsPerTick);
+
 // "Čtení z modulu: 45 %, uplynulo 0:37, zbývá 0:45". address is the next address to transfer of
-// first..last; until a byte is done the time left is estimated from the tick.
+// first..last; until a byte is done the time left is estimated from secondsPerByte (SecondsPerByte).
 std::string TransferRunningText(const TransferRun& run, int first, int address, int last, double elapsedSeconds,
-                                double secondsPerTick);
+                                double secondsPerByte);
 
 struct TransferEnd {
     FlowOutcome outcome = FlowOutcome::Succeeded;

@@ -139,11 +139,11 @@ void StatusLine::ShowRunningTransfer()
         return;
     }
     // Counted in bytes: a store of changes skips addresses.
-    const QString text =
-        run_->flow == Flow::Identify
-            ? QString::fromStdString(TransferTitle(*run_))
-            : QString::fromStdString(TransferRunningText(*run_, 0, engine_.LoopDone(), engine_.LoopLength() - 1,
-                                                         runClock_.elapsed() / 1000.0, secondsPerTick_));
+    const QString text = run_->flow == Flow::Identify
+                             ? QString::fromStdString(TransferTitle(*run_))
+                             : QString::fromStdString(TransferRunningText(
+                                   *run_, 0, engine_.LoopDone(), engine_.LoopLength() - 1, runClock_.elapsed() / 1000.0,
+                                   SecondsPerByte(engine_.ReplyPaced(), secondsPerTick_)));
     if (LBprenos1->text() != text) {
         LBprenos1->setText(text);
         FitRefusal();

@@ -29,6 +29,7 @@
 #include "config_diff.h"
 #include "config_file.h"
 #include "engine_events.h"
+#include "fast_transfer_item.h"
 #include "file_chooser.h"
 #include "live_state.h"
 #include "look.h"
@@ -188,6 +189,7 @@ void TMainForm1::BuildMenu()
             QKeySequence(Qt::CTRL | Qt::Key_E));
     addItem(transfer, "UlozitData1", QStringLiteral("&Uložit data do modulu"), &TMainForm1::UlozitData1Click,
             QKeySequence(Qt::CTRL | Qt::Key_U));
+    AddFastTransferItem(*transfer, settings_, engine_);
 
     QMenu* info = addMenu("Info1", QStringLiteral("&Info    "));
     addItem(info, "Oprogramu1", QStringLiteral("&O programu"), &TMainForm1::Oprogramu1Click);

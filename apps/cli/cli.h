@@ -28,6 +28,7 @@ struct GlobalOptions {
     std::optional<std::string> port;  // DEVICE or COMn; unset: the settings file's port
     int tickMs = 100;
     bool ticks = false;  // module commands print the number of engine ticks used
+    bool fast = false;   // read, verify and store with reply pacing
 };
 
 using Args = std::vector<std::string>;

@@ -253,6 +253,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     }
     HistoryKeeping history(engine, config, std::cerr);
     listener.history = &history;
+    engine.SetReplyPaced(options.fast);
+    port.Serial.SetDataArrived([&engine] { engine.DataArrived(); });
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);

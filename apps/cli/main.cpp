@@ -11,7 +11,7 @@ namespace voskar::cli {
 
 void PrintUsage(std::ostream& err)
 {
-    err << "Usage: voskar-cli [--port DEVICE|COMn] [--tick-ms N] COMMAND ...\n"
+    err << "Usage: voskar-cli [--port DEVICE|COMn] [--tick-ms N] [--fast] COMMAND ...\n"
            "\n"
            "Configuration files (either version is read, the current one is written):\n"
            "  show FILE                 print the route overview, tab-separated\n"
@@ -52,6 +52,9 @@ void PrintUsage(std::ostream& err)
            "  --port DEVICE|COMn        the port (default: COMserial of voskarCFG.ini)\n"
            "  --tick-ms N               engine tick in milliseconds (default 100; a real module needs 100)\n"
            "  --ticks                   print the engine ticks a module command used\n"
+           "  --fast                    read, verify and store send each request as soon as the reply\n"
+           "                            to the one before has arrived, not at the next tick (time-outs\n"
+           "                            and retries as without it)\n"
            "  -h, --help                this text\n"
            "  --version                 print the program's version\n"
            "\n"
@@ -118,6 +121,8 @@ int main(int argc, char** argv)
             options.tickMs = ms;
         } else if (arg == "--ticks") {
             options.ticks = true;
+        } else if (arg == "--fast") {
+            options.fast = true;
         } else if (arg == "-h" || arg == "--help") {
             help = true;
         } else if (arg == "--version") {

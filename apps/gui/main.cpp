@@ -47,6 +47,8 @@ int main(int argc, char** argv)
     voskar::LiveState live;
     voskar::EngineEvents events;
     voskar::TransferEngine engine(config, line, live, events);
+    // Reply pacing takes each reply as it arrives; without it the engine ignores the call.
+    line.SetDataArrived([&engine] { engine.DataArrived(); });
 
     voskar::TMainForm1 mainForm({settings, config, port, live, events, engine});
     mainForm.show();

@@ -35,6 +35,18 @@ TEST(TransferStatus, RunningTextEstimatesTheTimeLeft)
               "Čtení z modulu: 100 %, uplynulo 1:22, zbývá 0:00");
 }
 
+TEST(TransferStatus, TimeLeftFollowsTheMode)
+{
+    EXPECT_DOUBLE_EQ(SecondsPerByte(false, 0.1), 0.1);
+    // Reply pacing: a byte takes the line's 9 bytes of 10 bits at 9600 bit/s, whatever the tick.
+    EXPECT_DOUBLE_EQ(SecondsPerByte(true, 0.1), 0.009375);
+    EXPECT_DOUBLE_EQ(SecondsPerByte(true, 0.01), 0.009375);
+    EXPECT_EQ(TransferRunningText({Flow::Read}, 0, 0, 816, 0.0, SecondsPerByte(true, 0.1)),
+              "Čtení z modulu: 0 %, uplynulo 0:00, zbývá 0:08");
+    EXPECT_EQ(TransferRunningText({Flow::Read}, 0, 0, 816, 0.0, SecondsPerByte(false, 0.1)),
+              "Čtení z modulu: 0 %, uplynulo 0:00, zbývá 1:22");
+}
+
 struct EndCase {
     const char* name;
     TransferRun run;

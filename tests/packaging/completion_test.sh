@@ -31,6 +31,7 @@ cases=(
   "--tick-ms 1|-"
   "monitor --count 5 --t|--ticks"
   "identify --p|--port"
+  "read x.txt --f|--fast"
 )
 
 failures=0

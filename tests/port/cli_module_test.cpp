@@ -133,7 +133,7 @@ private:
 
     // Runs voskar-cli with the settings folder and the module history pointed into the test's
     // directory.
-    CliResult RunCli(const QStringList& arguments)
+    CliResult RunCli(const QStringList& arguments, int timeoutMs = 20000)
     {
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -142,7 +142,7 @@ private:
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(VOSKAR_CLI_PATH), arguments);
         CliResult result;
-        if (!cli.waitForFinished(20000)) {
+        if (!cli.waitForFinished(timeoutMs)) {
             cli.kill();
             cli.waitForFinished();
             return result;
@@ -156,11 +156,11 @@ private:
     // A busy machine can hold the virtual module up for longer than three short ticks, which the
     // engine rightly takes as a missing reply. Where the module is meant to answer, one repeat
     // tells such a stall from a fault; a wrong byte or another exit status is never repeated away.
-    CliResult RunAnswered(const QStringList& arguments)
+    CliResult RunAnswered(const QStringList& arguments, int timeoutMs = 20000)
     {
-        CliResult result = RunCli(arguments);
+        CliResult result = RunCli(arguments, timeoutMs);
         if (result.exitCode == 3) {
-            result = RunCli(arguments);
+            result = RunCli(arguments, timeoutMs);
         }
         return result;
     }
@@ -599,6 +599,133 @@ private slots:
         QVERIFY2(difference.isEmpty(), difference.constData());
     }
 
+    // Replies carry no address: a reply to an earlier send that comes after the resend's own
+    // never counts for the next address, at the tick and with reply pacing. The late reply of
+    // the read comes about when the next request has gone out, before that request's reply.
+    void readStaysExactThroughALateReply_data()
+    {
+        QTest::addColumn<QStringList>("pacing");
+        QTest::newRow("at the tick") << QStringList{};
+        QTest::newRow("reply-paced") << QStringList{"--fast"};
+    }
+    void readStaysExactThroughALateReply()
+    {
+        QFETCH(QStringList, pacing);
+        // Request 102 is the read of 0x64 (the capacity request is the first).
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--capacity", "20", "--delay-ms", "2", "--late-at", "102",
+                             "--late-ms", "49"}));
+        const CliResult result = RunAnsweredOnModule(pacing + QStringList{"read", Path("read.txt")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        ImageBytes expected = loaded_;
+        std::fill(expected.begin() + 48 + 12 * 20 + 1, expected.end(), std::uint8_t{0});
+        const QByteArray difference = Difference(ReadConfig(Path("read.txt")), expected);
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // A late acknowledgement must not stand for the next write, nor for the read-back's first
+    // byte; the module keeps exactly the route, and the read-back finds it equal. At the real
+    // tick: a module 450 ms late misses every third tick.
+    void storeStaysExactThroughLateAcknowledgements_data()
+    {
+        QTest::addColumn<QStringList>("pacing");
+        QTest::addColumn<QStringList>("moduleOptions");
+        QTest::addColumn<int>("route");
+        // Request 5 is the write of 0x64.
+        const QStringList lateAt5{"--delay-ms", "20", "--late-at", "5", "--late-ms", "490"};
+        QTest::newRow("one late, at the tick") << QStringList{} << lateAt5 << 5;
+        QTest::newRow("one late, reply-paced") << QStringList{"--fast"} << lateAt5 << 5;
+        QTest::newRow("every reply 450 ms late") << QStringList{} << QStringList{"--delay-ms", "450"} << 1;
+    }
+    void storeStaysExactThroughLateAcknowledgements()
+    {
+        QFETCH(QStringList, pacing);
+        QFETCH(QStringList, moduleOptions);
+        QFETCH(int, route);
+        const ImageBytes stored = PatternImage(4);
+        QVERIFY(WriteConfig(Path("store.txt"), stored));
+        QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--save", Path("saved.txt")} + moduleOptions));
+
+        // Each byte of the slow module takes nine ticks: 24 bytes take about 22 s.
+        const CliResult result =
+            RunAnswered(pacing + QStringList{"--port", module_.Device(), "store", Path("store.txt"), "--scope", "route",
+                                             QString::number(route), "--verify"},
+                        40000);
+        QVERIFY2(result.exitCode == 0, (result.err + result.out).constData());
+        QCOMPARE(result.out, QByteArray("Data v modulu jsou shodná\n"));
+        QVERIFY(module_.Stop());
+        const int first = 48 + 12 * (route - 1);
+        ImageBytes expected = loaded_;
+        std::copy(stored.begin() + first, stored.begin() + first + 12, expected.begin() + first);
+        const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(expected));
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // --fast at the real tick against a module at the line's pace: the same results as without.
+    void fastTransfersAreExact_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("read") << "read";
+        QTest::newRow("verify") << "verify";
+        QTest::newRow("store --verify") << "store";
+    }
+    void fastTransfersAreExact()
+    {
+        QFETCH(QString, command);
+        const ImageBytes stored = PatternImage(5);
+        QVERIFY(WriteConfig(Path("store.txt"), stored));
+        QVERIFY(StartModule(
+            {"--load", Path("module.txt"), "--save", Path("saved.txt"), "--capacity", "20", "--line-speed", "9600"}));
+        const QStringList port{"--fast", "--port", module_.Device()};
+        ImageBytes expected = loaded_;
+        std::fill(expected.begin() + 48 + 12 * 20 + 1, expected.end(), std::uint8_t{0});
+        if (command == QLatin1String("read")) {
+            const CliResult result = RunAnswered(port + QStringList{"read", Path("read.txt")});
+            QVERIFY2(result.exitCode == 0, result.err.constData());
+            const QByteArray difference = Difference(ReadConfig(Path("read.txt")), expected);
+            QVERIFY2(difference.isEmpty(), difference.constData());
+        } else if (command == QLatin1String("verify")) {
+            QVERIFY(WriteConfig(Path("verify.txt"), expected));
+            const CliResult result = RunAnswered(port + QStringList{"verify", Path("verify.txt")});
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.out, QByteArray("Data v modulu jsou shodná\n"));
+        } else {
+            const CliResult result =
+                RunAnswered(port + QStringList{"store", Path("store.txt"), "--scope", "peripherals", "--verify"});
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.out, QByteArray("Data v modulu jsou shodná\n"));
+            QVERIFY(module_.Stop());
+            ImageBytes module = loaded_;
+            std::copy(stored.begin() + 1, stored.begin() + 48, module.begin() + 1);
+            const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(module));
+            QVERIFY2(difference.isEmpty(), difference.constData());
+        }
+    }
+
+    // A module that stops answering during a paced transfer: the written error and exit status 3,
+    // after the written three sends.
+    void fastTransferStopsWithTheModule_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("read") << QStringList{"read", "read.txt"} << ErrorLine("Chyba čtení dat !\n");
+        QTest::newRow("store") << QStringList{"store", "module.txt"} << ErrorLine("Chyba zapisu dat !\n");
+    }
+    void fastTransferStopsWithTheModule()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, error);
+        for (QString& arg : command) {
+            if (arg.endsWith(QLatin1String(".txt"))) {
+                arg = Path(arg.toUtf8().constData());
+            }
+        }
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--line-speed", "9600", "--silent-after", "50"}));
+        const CliResult result = RunCli(QStringList{"--fast", "--port", module_.Device()} + command);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(error), result.err.constData());
+        QVERIFY(!QFile::exists(Path("read.txt")));
+    }
+
     void fileErrors_data()
     {
         QTest::addColumn<QStringList>("command");
@@ -637,7 +764,7 @@ private slots:
         QTest::newRow("read without FILE") << QStringList{"read"};
         QTest::newRow("verify with two files") << QStringList{"verify", "a.txt", "b.txt"};
         QTest::newRow("identify with a file") << QStringList{"identify", "a.txt"};
-        QTest::newRow("unknown option") << QStringList{"read", "--fast", "a.txt"};
+        QTest::newRow("unknown option") << QStringList{"read", "--quick", "a.txt"};
         QTest::newRow("scope on read") << QStringList{"read", "a.txt", "--scope", "all"};
         QTest::newRow("unknown scope") << QStringList{"store", "a.txt", "--scope", "routes"};
         QTest::newRow("route 0") << QStringList{"store", "a.txt", "--scope", "route", "0"};
@@ -652,7 +779,7 @@ private slots:
         QTest::newRow("--port= without a device") << QStringList{"identify", "--port="};
         QTest::newRow("--tick-ms=0") << QStringList{"--tick-ms=0", "identify"};
         QTest::newRow("no command") << QStringList{"--tick-ms", "100"};
-        QTest::newRow("an option for the command") << QStringList{"--fast", "identify"};
+        QTest::newRow("an option for the command") << QStringList{"--quick", "identify"};
         QTest::newRow("unknown command") << QStringList{"erase"};
     }
     void usageErrors()

@@ -96,6 +96,8 @@ private slots:
     void tabLeavesTheGridAndEnterEditsTheRoute();
 
     void menuCaptionsAndShortcuts();
+    void fastTransferIsRememberedAndSetsTheEngine_data();
+    void fastTransferIsRememberedAndSetsTheEngine();
     void aboutShowsAPlainBox();
 
     void portDialog_data();
@@ -393,7 +395,7 @@ void MainWindowTest::menuCaptionsAndShortcuts()
                  "Konfigurace        |Konfigurace periferií |Definice vlakové cesty|Kopie vlakové cesty|"
                  "Zrušení nadef. cesty|-|Test periferií/monitoring|Simulace VOSKAR č.2",
                  "Přenos       |Nastavení RS232|-|Načíst data z modulu|Verifikovat data s modulem|"
-                 "Uložit data do modulu",
+                 "Uložit data do modulu|-|Rychlý přenos",
                  "Info    |O programu",
              }));
 
@@ -419,6 +421,7 @@ void MainWindowTest::menuCaptionsAndShortcuts()
         {"ReadData1", "Načíst data z modulu", QKeySequence(Qt::CTRL | Qt::Key_R)},
         {"VerifData1", "Verifikovat data s modulem", QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"UlozitData1", "Uložit data do modulu", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"RychlyPrenos1", "Rychlý přenos", {}},
         {"Oprogramu1", "O programu", {}},
     };
     for (const auto& item : items) {
@@ -427,6 +430,40 @@ void MainWindowTest::menuCaptionsAndShortcuts()
         QCOMPARE(Caption(action), QString::fromUtf8(item.text));
         QCOMPARE(action->shortcut(), item.shortcut);
         QVERIFY(action->isEnabled());
+    }
+}
+
+void MainWindowTest::fastTransferIsRememberedAndSetsTheEngine_data()
+{
+    QTest::addColumn<QString>("settings");  // null: no settings file
+    QTest::addColumn<bool>("on");
+    QTest::newRow("no file: off") << QString() << false;
+    QTest::newRow("key missing: off") << "[Options]\nCOMserial=2\n" << false;
+    QTest::newRow("FastTransfer 0") << "[Options]\nFastTransfer=0\n" << false;
+    QTest::newRow("FastTransfer 1") << "[Options]\nFastTransfer=1\n" << true;
+    QTest::newRow("unreadable: off") << "[Options]\nFastTransfer=ano\n" << false;
+}
+
+void MainWindowTest::fastTransferIsRememberedAndSetsTheEngine()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, on);
+    TestApp app;
+    if (!settings.isNull()) {
+        app.WriteSettings(settings);
+    }
+    app.Start();
+    QAction* item = app.Menu<QAction>("RychlyPrenos1");
+    QVERIFY(item->isCheckable());
+    QCOMPARE(item->isChecked(), on);
+    QCOMPARE(app.Engine().ReplyPaced(), on);
+
+    // Toggled, it switches the engine and is written at once; a second toggle undoes both.
+    for (const bool next : {!on, on}) {
+        item->trigger();
+        QCOMPARE(item->isChecked(), next);
+        QCOMPARE(app.Engine().ReplyPaced(), next);
+        QCOMPARE(app.Setting(QStringLiteral("Options/FastTransfer")).toInt(), next ? 1 : 0);
     }
 }
 

@@ -207,6 +207,14 @@ SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string&
     return {};
 }
 
+SaveOutcome CheckConfigFileSave(const std::filesystem::path& path, const std::string& displayName)
+{
+    if (!CanSaveTextTo(path)) {
+        return {false, std::string(WriteErrorText) + displayName};
+    }
+    return {};
+}
+
 SaveOutcome SaveTextFile(const std::filesystem::path& path, const std::string& displayName, std::string_view text)
 {
     if (!SaveTextSafely(path, text)) {

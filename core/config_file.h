@@ -87,6 +87,10 @@ struct SaveOutcome {
 // read-only file, or one this user may not write, is never replaced.
 SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string& displayName, const ConfigData& config);
 
+// Whether SaveConfigFile could succeed now, checked without writing (see CanSaveTextTo): before a
+// long task whose result goes there. When not, the message is the save's.
+SaveOutcome CheckConfigFileSave(const std::filesystem::path& path, const std::string& displayName);
+
 // Any other file the tool writes (an exported route table or sheet, text or binary), by the same
 // safe save; a failure says "Chyba zápisu souboru: " + displayName.
 SaveOutcome SaveTextFile(const std::filesystem::path& path, const std::string& displayName, std::string_view text);

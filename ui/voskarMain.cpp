@@ -335,7 +335,7 @@ void TMainForm1::Nast1Click()
     switch (outcome.status) {
     case LoadStatus::Loaded:
         RefreshRouteTable();
-        editStatus_.FileLoaded(QFileInfo(path).fileName().toStdString());
+        editStatus_.FileLoaded(QFileInfo(path).fileName().toStdString(), LoadReportText(outcome.report));
         ShowEditStatus();
         break;
     case LoadStatus::NoData:
@@ -458,6 +458,7 @@ void TMainForm1::RouteEdited()
 void TMainForm1::ShowEditStatus()
 {
     statusLine_->ShowFile(QString::fromStdString(editStatus_.Text()));
+    statusLine_->ShowLoadNote(QString::fromStdString(editStatus_.LoadNote()));
 }
 
 // --- Přenos -------------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
 
     addWidget(LBsoubor1, 1);
-    addWidget(LBnacteni1, 2);
+    addWidget(LBnacteni1, 6);
     addWidget(LBprenos1, 3);
     addWidget(BTzrusit1);
     addWidget(LBodmitnuto1, 2);

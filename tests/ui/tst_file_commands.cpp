@@ -233,6 +233,7 @@ void FileCommandsTest::lenientLoadIsNamedOnTheStatusLine()
 {
     TestApp app;
     StartWithData(app);
+    app.Form().resize(768, 288);
     app.Form().show();
     ConfigData whole;
     whole.ReplaceRoute(7, SampleRoute(4, 9, 2));
@@ -251,6 +252,7 @@ void FileCommandsTest::lenientLoadIsNamedOnTheStatusLine()
     const QString said = QStringLiteral("Soubor načten s výhradami: chybí 377 z 816 adres; řádek mimo formát: 445");
     QCOMPARE(note->text(), said);
     QVERIFY(note->isVisible());
+    QCOMPARE(app.Form().width(), 768);  // shortened where room is short, whole in its tooltip
 
     app.Chooser.SaveAnswer = app.Dir().filePath(QStringLiteral("opravena.txt"));
     app.Menu<QAction>("Uloit1")->trigger();

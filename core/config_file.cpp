@@ -3,12 +3,13 @@
 
 #include "config_file.h"
 
+#include <bitset>
 #include <cstddef>
-#include <fstream>
 #include <istream>
 #include <system_error>
 #include <utility>
 
+#include "input_file.h"
 #include "line_reader.h"
 #include "safe_save.h"
 
@@ -26,6 +27,11 @@ constexpr std::string_view FormatErrorText = "Chyba formatu dat !";
 constexpr std::string_view ReadErrorText = "Chyba čtení souboru dat: ";
 constexpr std::string_view WriteErrorText = "Chyba zápisu souboru dat: ";
 constexpr std::string_view ExportWriteErrorText = "Chyba zápisu souboru: ";
+// Added to the open error's text, in the way the port's open error gives its reason.
+constexpr std::string_view NoWriterText = "  (do roury nikdo nezapisuje)";
+constexpr std::string_view NothingArrivedText = "  (nepřišla žádná data)";
+
+constexpr std::string_view ReportHead = "Soubor načten s výhradami: ";
 
 LoadOutcome Refusal(LoadStatus status, std::string message)
 {
@@ -86,17 +92,41 @@ std::string FormatConfigText(const ImageBytes& image)
     return text;
 }
 
+std::string LoadReportText(const LoadReport& report)
+{
+    if (!report.Lenient()) {
+        return {};
+    }
+    std::string text(ReportHead);
+    if (report.missingAddresses > 0) {
+        text += "chybí " + std::to_string(report.missingAddresses) + " z " + std::to_string(ConfigSize) + " adres";
+    }
+    if (report.lenientLineCount > 0) {
+        text += report.missingAddresses > 0 ? "; " : "";
+        text += report.lenientLineCount == 1 ? "řádek mimo formát: " : "řádky mimo formát: ";
+        for (std::size_t i = 0; i < report.lenientLines.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + std::to_string(report.lenientLines[i]);
+        }
+        if (report.lenientLineCount > report.lenientLines.size()) {
+            text += " a " + std::to_string(report.lenientLineCount - report.lenientLines.size()) + " další";
+        }
+    }
+    return text;
+}
+
 LoadOutcome LoadConfigFile(const std::filesystem::path& path, const std::string& displayName, ConfigData& config)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    InputFile file(path);
+    if (file.GetState() != InputFile::State::Open) {
         return Refusal(LoadStatus::CannotOpen, std::string(CannotOpenText) + displayName);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        return Refusal(LoadStatus::CannotOpen, std::string(CannotOpenText) + displayName);
+    LoadOutcome outcome = LoadConfigStream(file.Stream(), displayName, config);
+    if (outcome.status == LoadStatus::ReadError && file.Stalled() && file.NothingArrived()) {
+        // Opening a pipe used to wait for a writer; now the wait is the read's, and it says so.
+        outcome = Refusal(LoadStatus::CannotOpen, std::string(CannotOpenText) + displayName +
+                                                      std::string(file.IsPipe() ? NoWriterText : NothingArrivedText));
     }
-    return LoadConfigStream(in, displayName, config);
+    return outcome;
 }
 
 LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, ConfigData& config)
@@ -119,23 +149,37 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
         return Refusal(LoadStatus::UnknownFormat, std::string(UnknownFormatText) + displayName);
     }
 
+    // Into a copy, so that a file that breaks off half-way leaves the configuration as it was;
+    // addresses the file leaves out keep what the image holds now.
+    ImageBytes image = config.ModuleImage();
+    std::bitset<ConfigSize> named;
+    LoadReport& report = outcome.report;
+    std::size_t lineNumber = 1;  // of the line just read: the version mark is line 1
+    bool anyLine = false;
+    const auto nextLine = [&] {
+        ++lineNumber;
+        return scanner.Next(line);
+    };
     do {
-        if (!scanner.Next(line)) {
+        if (!nextLine()) {
             return scanner.Failed() ? ReadFailure(displayName) : Refusal(LoadStatus::NoData, {});
         }
     } while (!line.Is(HeaderEnd));
 
-    // Into a copy, so that a file that breaks off half-way leaves the configuration as it was;
-    // addresses the file leaves out keep what the image holds now.
-    ImageBytes image = config.ModuleImage();
-    bool anyLine = false;
-    while (scanner.Next(line) && !line.Is(HeaderEnd)) {
+    while (nextLine() && !line.Is(HeaderEnd)) {
         anyLine = true;
         const std::uint32_t address = line.Address();
         if (address > static_cast<std::uint32_t>(ConfigLastAddress)) {
             return Refusal(LoadStatus::FormatError, std::string(FormatErrorText));
         }
         image[address] = static_cast<std::uint8_t>(line.Value() & 0xFFu);
+        named.set(address);
+        if (!line.IsWrittenDataLine()) {
+            if (report.lenientLines.size() < LoadReport::ListedLines) {
+                report.lenientLines.push_back(lineNumber);
+            }
+            ++report.lenientLineCount;
+        }
     }
     if (scanner.Failed()) {
         return ReadFailure(displayName);
@@ -143,6 +187,7 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
     if (!anyLine && !line.Is(HeaderEnd)) {
         return Refusal(LoadStatus::NoData, {});
     }
+    report.missingAddresses = static_cast<int>(ConfigSize - named.count());
 
     if (outcome.version == FileVersion::Legacy) {
         config.SetLegacyImage(image);
@@ -157,6 +202,14 @@ SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string&
     // The whole text is ready before anything on disk is touched.
     const std::string text = FormatConfigText(config.ModuleImage());
     if (!SaveTextSafely(path, text)) {
+        return {false, std::string(WriteErrorText) + displayName};
+    }
+    return {};
+}
+
+SaveOutcome CheckConfigFileSave(const std::filesystem::path& path, const std::string& displayName)
+{
+    if (!CanSaveTextTo(path)) {
         return {false, std::string(WriteErrorText) + displayName};
     }
     return {};

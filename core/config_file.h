@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vsk_var1.h"
 
@@ -37,16 +38,36 @@ enum class LoadStatus {
 
 enum class FileVersion { Current, Legacy };
 
+// How far a file that loaded strays from what the tool writes. The reader takes such a file as
+// it always has; this says what it took, so that the user learns of a file cut short or edited
+// by hand before it reaches a module.
+struct LoadReport {
+    static constexpr std::size_t ListedLines = 5;  // line numbers named; the rest are counted
+
+    int missingAddresses = 0;               // configuration addresses 0..815 that no data line named
+    std::vector<std::size_t> lenientLines;  // the first data lines not written as "AAAA:VV" (line 1 is the mark)
+    std::size_t lenientLineCount = 0;
+
+    bool Lenient() const { return missingAddresses > 0 || lenientLineCount > 0; }
+};
+
+// "Soubor načten s výhradami: chybí 375 z 816 adres; řádky mimo formát: 450 a 2 další"; empty
+// for a file as the tool writes it.
+std::string LoadReportText(const LoadReport& report);
+
 struct LoadOutcome {
     LoadStatus status = LoadStatus::Loaded;
     FileVersion version = FileVersion::Current;
     std::string message;  // the user's message (UTF-8) for the refusals, empty otherwise
+    LoadReport report;    // for a file that loaded
 };
 
 // Loads a file of either version into config. The file is read into a copy of the image, so
 // whatever goes wrong, config changes only when the whole file was read: then the image is
 // replaced and the routes rebuilt (an old file is converted to the current layout at once).
-// displayName is the file name that messages carry.
+// displayName is the file name that messages carry. Nothing waits for ever: a pipe that nobody
+// writes into cannot be opened ("... (do roury nikdo nezapisuje)"), and a pipe or device that
+// stops giving data is a read error.
 LoadOutcome LoadConfigFile(const std::filesystem::path& path, const std::string& displayName, ConfigData& config);
 // The same from a stream that is already open (read in binary mode); a stream that goes bad is a
 // read error.
@@ -62,8 +83,13 @@ struct SaveOutcome {
 // never destroys the previous file; it keeps the old file's permissions. A link is followed to
 // the file it names, which is created if missing; a loop of links fails. A character device or a
 // pipe is written into as it is (a pipe nobody reads fails). A file in a folder where no new file
-// can be made is written in place. A read-only file is never replaced.
+// can be made is written in place; a full disk fails the save with the old file untouched. A
+// read-only file, or one this user may not write, is never replaced.
 SaveOutcome SaveConfigFile(const std::filesystem::path& path, const std::string& displayName, const ConfigData& config);
+
+// Whether SaveConfigFile could succeed now, checked without writing (see CanSaveTextTo): before a
+// long task whose result goes there. When not, the message is the save's.
+SaveOutcome CheckConfigFileSave(const std::filesystem::path& path, const std::string& displayName);
 
 // Any other file the tool writes (an exported route table or sheet, text or binary), by the same
 // safe save; a failure says "Chyba zápisu souboru: " + displayName.

@@ -8,9 +8,10 @@ constexpr const char* ModuleOrigin = "načteno z modulu";
 constexpr const char* Separator = " — ";
 }  // namespace
 
-void EditStatus::FileLoaded(const std::string& fileName)
+void EditStatus::FileLoaded(const std::string& fileName, const std::string& loadNote)
 {
     origin_ = fileName;
+    loadNote_ = loadNote;
     unsaved_ = false;
     fromModule_ = false;
 }
@@ -18,6 +19,7 @@ void EditStatus::FileLoaded(const std::string& fileName)
 void EditStatus::FileSaved(const std::string& fileName)
 {
     origin_ = fileName;
+    loadNote_.clear();
     unsaved_ = false;
     fromModule_ = false;
 }
@@ -25,6 +27,7 @@ void EditStatus::FileSaved(const std::string& fileName)
 void EditStatus::ReadFromModule()
 {
     origin_ = ModuleOrigin;
+    loadNote_.clear();
     unsaved_ = false;
     fromModule_ = true;
 }

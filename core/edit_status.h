@@ -10,7 +10,9 @@ namespace voskar {
 
 class EditStatus {
 public:
-    void FileLoaded(const std::string& fileName);  // the name as shown, without its folder
+    // fileName as shown, without its folder; loadNote: what the load said of the file (see
+    // LoadReportText), empty for a file as the tool writes it.
+    void FileLoaded(const std::string& fileName, const std::string& loadNote = {});
     void FileSaved(const std::string& fileName);
     void ReadFromModule();
     void Edited();  // an accepted route edit, copy, clear or peripheral change
@@ -22,9 +24,13 @@ public:
     // "" at start; "stanice-zapad.txt", "načteno z modulu", each followed by " — neuloženo"
     // while edits are unsaved ("neuloženo" alone before any file or read).
     std::string Text() const;
+    // The note of the file loaded last, kept through edits until the configuration is saved or
+    // read from the module: it says what the configuration in the tool may lack.
+    const std::string& LoadNote() const { return loadNote_; }
 
 private:
     std::string origin_;
+    std::string loadNote_;
     bool unsaved_ = false;
     bool fromModule_ = false;
 };

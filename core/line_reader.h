@@ -24,10 +24,18 @@ inline constexpr void AccumulateHex(std::uint32_t& accumulator, char c)
     }
 }
 
+inline constexpr bool IsWrittenHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
 // What the reader needs to know about one line, gathered in constant memory however long the
-// line is: whether it is exactly one of a few short texts, and its address and value.
+// line is: whether it is exactly one of a few short texts, its address and value, and whether it
+// is a data line exactly as the tool writes one ("AAAA:VV").
 struct LineSummary {
-    static constexpr std::size_t HeadSize = 4;  // long enough for "K2.4"
+    static constexpr std::size_t HeadSize = 4;           // long enough for "K2.4"
+    static constexpr std::size_t WrittenDataLength = 7;  // "AAAA:VV"
+    static constexpr std::size_t WrittenColonAt = 4;
     std::array<char, HeadSize> head{};
     std::size_t length = 0;  // saturates just above HeadSize: only short lines are compared
     bool hasColon = false;
@@ -36,6 +44,8 @@ struct LineSummary {
     std::size_t valueChars = 0;
     std::uint32_t leadingValue = 0;  // ParseHex of the first 10 characters, for a line without colon
     std::size_t leadingChars = 0;
+    bool writtenSoFar = true;      // every character so far stands where the writer puts one
+    std::size_t writtenChars = 0;  // saturates just above WrittenDataLength
 
     bool Is(std::string_view text) const
     {
@@ -49,6 +59,10 @@ struct LineSummary {
         }
         if (length <= HeadSize) {
             ++length;
+        }
+        if (writtenChars <= WrittenDataLength) {
+            writtenSoFar = writtenSoFar && (writtenChars == WrittenColonAt ? c == ':' : IsWrittenHexDigit(c));
+            ++writtenChars;
         }
         if (leadingChars < MaxValueChars) {
             AccumulateHex(leadingValue, c);
@@ -65,6 +79,9 @@ struct LineSummary {
             ++valueChars;
         }
     }
+
+    // Four upper-case hexadecimal digits, a colon and two more: nothing read leniently.
+    bool IsWrittenDataLine() const { return writtenSoFar && writtenChars == WrittenDataLength; }
 
     // A line without a colon is all value: its address text is empty.
     std::uint32_t Address() const { return hasColon ? address : 0; }

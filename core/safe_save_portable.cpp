@@ -25,7 +25,33 @@ std::FILE* CreateExclusive(const fs::path& path)
 #endif
 }
 
+constexpr fs::perms AnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
 }  // namespace
+
+namespace safe_save {
+
+bool MayWriteInPlace(int /*creationError*/)
+{
+    return false;  // this half never writes a file in place
+}
+
+}  // namespace safe_save
+
+bool CanSaveTextTo(const fs::path& path)
+{
+    const std::optional<fs::path> resolved = ResolveLinks(path);
+    std::error_code ec;
+    if (!resolved || !resolved->has_filename()) {
+        return false;
+    }
+    const fs::file_status existing = fs::status(*resolved, ec);
+    if (fs::exists(existing)) {
+        return fs::is_regular_file(existing) && (existing.permissions() & AnyWrite) != fs::perms::none;
+    }
+    const fs::path folder = resolved->has_parent_path() ? resolved->parent_path() : fs::path(".");
+    return fs::is_directory(folder, ec);
+}
 
 bool SaveTextSafely(const fs::path& path, std::string_view text)
 {
@@ -38,8 +64,7 @@ bool SaveTextSafely(const fs::path& path, std::string_view text)
     std::error_code statusError;  // a target that does not exist yet is no error
     const fs::file_status existing = fs::status(target, statusError);
     const bool replacing = fs::exists(existing);
-    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (replacing && (existing.permissions() & anyWrite) == fs::perms::none) {
+    if (replacing && (existing.permissions() & AnyWrite) == fs::perms::none) {
         return false;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -140,7 +140,8 @@ public:
                 path_ = std::move(name);
                 return;
             }
-            if (errno != EEXIST) {
+            error_ = errno;
+            if (error_ != EEXIST) {
                 return;
             }
         }
@@ -156,6 +157,7 @@ public:
     }
 
     bool IsOpen() const { return fd_.IsOpen(); }
+    int CreationError() const { return error_; }  // why it is not open
     FileDescriptor& Descriptor() { return fd_; }
     const fs::path& Path() const { return path_; }
     void Keep() { path_.clear(); }
@@ -163,6 +165,7 @@ public:
 private:
     FileDescriptor fd_;
     fs::path path_;
+    int error_ = 0;
 };
 
 // The existing file itself, from its first byte; what was longer is cut off. Used only where no
@@ -188,7 +191,8 @@ bool ReplaceThroughTemporary(const fs::path& target, const struct stat* existing
     // is set before any content arrives.
     TemporaryFile temporary(folder, existing != nullptr ? S_IRUSR | S_IWUSR : 0666);
     if (!temporary.IsOpen()) {
-        return existing != nullptr && WriteInPlace(target, *existing, text);
+        return existing != nullptr && safe_save::MayWriteInPlace(temporary.CreationError()) &&
+               WriteInPlace(target, *existing, text);
     }
     const int fd = temporary.Descriptor().Get();
     if (existing != nullptr) {
@@ -227,7 +231,47 @@ bool WriteToDevice(const fs::path& target, std::string_view text)
     return device.Close();
 }
 
+bool WritableByThisUser(const fs::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
+
+namespace safe_save {
+
+bool MayWriteInPlace(int creationError)
+{
+    // The folder itself says no: no write right, or a file system mounted read-only (where the
+    // file cannot be written either, which its own open then says).
+    return creationError == EACCES || creationError == EPERM || creationError == EROFS;
+}
+
+}  // namespace safe_save
+
+bool CanSaveTextTo(const fs::path& path)
+{
+    const std::optional<fs::path> resolved = ResolveLinks(path);
+    if (!resolved || !resolved->has_filename()) {
+        return false;
+    }
+    const fs::path& target = *resolved;
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0) {
+        if (errno != ENOENT) {
+            return false;
+        }
+        // A new file: its folder must take one.
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        struct stat folderStatus {};
+        return ::stat(folder.c_str(), &folderStatus) == 0 && S_ISDIR(folderStatus.st_mode) &&
+               ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    }
+    // An existing file is replaced beside it or, where its folder takes no new file, written in
+    // place; either way it must be one this user may write. A device or a pipe is written into.
+    const bool writable = (existing.st_mode & AnyWrite) != 0 && WritableByThisUser(target);
+    return writable && (S_ISREG(existing.st_mode) || S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode));
+}
 
 bool SaveTextSafely(const fs::path& path, std::string_view text)
 {
@@ -240,8 +284,10 @@ bool SaveTextSafely(const fs::path& path, std::string_view text)
     if (::lstat(target.c_str(), &existing) != 0) {
         return errno == ENOENT && ReplaceThroughTemporary(target, nullptr, text);
     }
-    // A rename would replace a file its owner made read-only; writing in place would not.
-    if ((existing.st_mode & AnyWrite) == 0) {
+    // A rename would replace a file its owner made read-only, or another user's file in a folder
+    // open to all (and make it this user's); writing in place would not. The mode alone does not
+    // tell what this user may write, and root may write where no write bit is set at all.
+    if ((existing.st_mode & AnyWrite) == 0 || !WritableByThisUser(target)) {
         return false;
     }
     if (S_ISREG(existing.st_mode)) {

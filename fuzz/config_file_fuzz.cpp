@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const voskar::LoadOutcome again = Load(saved, reloaded);
     Require(again.status == LoadStatus::Loaded, "a saved file does not load");
     Require(again.version == voskar::FileVersion::Current, "a saved file is not of the current version");
+    Require(!again.report.Lenient(), "a saved file loads with a warning");
     Require(SameConfiguration(config, reloaded), "save and load changed the image or the routes");
     Require(voskar::FormatConfigText(reloaded.ModuleImage()) == saved, "a second save wrote another text");
     return 0;

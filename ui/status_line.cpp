@@ -26,6 +26,9 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
 
     LBsoubor1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBsoubor1->setObjectName(QStringLiteral("LBsoubor1"));
+    LBnacteni1 = new ElidedLabel(Qt::ElideRight, this);
+    LBnacteni1->setObjectName(QStringLiteral("LBnacteni1"));
+    LBnacteni1->hide();
     // A plain label asks for its whole text as its least width, so the neighbours give way
     // before the end of a result ("... modul obsahuje část nové konfigurace") is lost.
     LBprenos1 = new QLabel(this);
@@ -49,6 +52,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
 
     addWidget(LBsoubor1, 1);
+    addWidget(LBnacteni1, 6);
     addWidget(LBprenos1, 3);
     addWidget(BTzrusit1);
     addWidget(LBodmitnuto1, 2);
@@ -58,6 +62,13 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
 void StatusLine::ShowFile(const QString& text)
 {
     LBsoubor1->setText(text);
+}
+
+void StatusLine::ShowLoadNote(const QString& text)
+{
+    LBnacteni1->setText(text);
+    LBnacteni1->setVisible(!text.isEmpty());
+    FitRefusal();
 }
 
 void StatusLine::ShowConnection(const QString& text)
@@ -77,7 +88,7 @@ void StatusLine::FitRefusal()
         return;
     }
     // The layout shortens every part a little; the refusal should keep all the room that the
-    // file and the connection can give. So its least width is what is left with them at their least.
+    // file, its load note and the connection can give. So its least width is what is left with them at their least.
     const QFontMetrics metrics = LBodmitnuto1->fontMetrics();
     const int head = metrics.horizontalAdvance(QStringLiteral("Modul je zaneprázdněn…"));
     // Laid out first with the refusal at its head only, so that nothing overflows: then the
@@ -86,14 +97,15 @@ void StatusLine::FitRefusal()
     layout()->activate();
     int used = 0;
     int others = 0;
-    for (QWidget* part : std::initializer_list<QWidget*>{LBsoubor1, LBprenos1, BTzrusit1, LBodmitnuto1, LBspojeni1}) {
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{LBsoubor1, LBnacteni1, LBprenos1, BTzrusit1, LBodmitnuto1, LBspojeni1}) {
         if (part->isHidden()) {
             continue;
         }
         used += part->width();
         if (part != LBodmitnuto1) {
-            others +=
-                part == LBsoubor1 || part == LBspojeni1 ? part->minimumSizeHint().width() : part->sizeHint().width();
+            const bool givesWay = part == LBsoubor1 || part == LBnacteni1 || part == LBspojeni1;
+            others += givesWay ? part->minimumSizeHint().width() : part->sizeHint().width();
         }
     }
     const int margins = std::max(0, width() - used);  // spacing and margins, as laid out now

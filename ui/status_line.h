@@ -1,9 +1,9 @@
 #pragma once
 
-// The main window's status line: the configuration's file name with the unsaved mark, the
-// transfer that runs or how the last one ended, the button that cancels it, why a module command
-// did nothing, and the connection. When room is short, the file and the connection give way
-// first; the transfer's text is never shortened.
+// The main window's status line: the configuration's file name with the unsaved mark and what
+// its load said of it, the transfer that runs or how the last one ended, the button that cancels it, why a module
+// command did nothing, and the connection. When room is short, the file and the connection give way first; the
+// transfer's text is never shortened.
 
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -26,6 +26,9 @@ public:
     StatusLine(const TransferEngine& engine, double secondsPerTick, QWidget* parent = nullptr);
 
     void ShowFile(const QString& text);
+    // What the last load said of its file ("Soubor načten s výhradami: ..."), beside the file's
+    // name; nothing shows for an empty text.
+    void ShowLoadNote(const QString& text);
     void ShowConnection(const QString& text);
     // Why a command that talks to the module did nothing ("Modul je zaneprázdněn: ..."): shown
     // beside the transfer for a while, or until the next transfer starts.
@@ -57,6 +60,7 @@ private:
     QElapsedTimer runClock_;
 
     QLabel* LBsoubor1 = nullptr;
+    QLabel* LBnacteni1 = nullptr;
     QLabel* LBprenos1 = nullptr;
     QPushButton* BTzrusit1 = nullptr;
     QLabel* LBodmitnuto1 = nullptr;

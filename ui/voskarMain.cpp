@@ -326,7 +326,7 @@ void TMainForm1::LoadChosen(const QString& path)
     switch (outcome.status) {
     case LoadStatus::Loaded:
         RefreshRouteTable();
-        editStatus_.FileLoaded(QFileInfo(path).fileName().toStdString());
+        editStatus_.FileLoaded(QFileInfo(path).fileName().toStdString(), LoadReportText(outcome.report));
         ShowEditStatus();
         break;
     case LoadStatus::NoData:
@@ -450,6 +450,7 @@ void TMainForm1::ShowEditStatus()
 {
     statusLine_->ShowFile(QString::fromStdString(editStatus_.Text()));
     keeper_->StatusChanged();
+    statusLine_->ShowLoadNote(QString::fromStdString(editStatus_.LoadNote()));
 }
 
 // --- Přenos -------------------------------------------------------------------------------------

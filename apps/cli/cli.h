@@ -90,8 +90,14 @@ void PrintUsage(std::ostream& err);
 // Reports a wrong command line on err, with the usage text; returns ExitUsage.
 int UsageError(std::ostream& err, const std::string& reason);
 
+// What a command does with a file that loads only leniently (cut short, or with lines not as the
+// tool writes them): every command warns on stderr; the commands that pass the file on (store,
+// convert) refuse it unless given --force.
+enum class LenientFile { Warn, Refuse };
+
 // Loads name into config as the tool's load command does. On failure it prints the tool's message
 // on err (naming the file where the message itself does not) and returns false.
-bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err);
+bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err,
+                    LenientFile lenient = LenientFile::Warn);
 
 }  // namespace voskar::cli

@@ -19,6 +19,9 @@ namespace voskar::cli {
 // happened.
 constexpr const char* NoDataText = "Soubor neobsahuje žádná data: ";
 
+// Why store or convert stopped after the load's warning.
+constexpr const char* LenientRefusedText = "Soubor nepoužit; s --force se použije tak, jak byl načten";
+
 // What diff says when the two files hold the same configuration.
 constexpr const char* FilesEqualText = "Soubory jsou shodné";
 
@@ -34,11 +37,18 @@ int UsageError(std::ostream& err, const std::string& reason)
     return ExitUsage;
 }
 
-bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err)
+bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err, LenientFile lenient)
 {
     const LoadOutcome outcome = LoadConfigFile(name, name, config);
     switch (outcome.status) {
     case LoadStatus::Loaded:
+        if (outcome.report.Lenient()) {
+            ErrorLine(err) << name << ": " << LoadReportText(outcome.report) << "\n";
+            if (lenient == LenientFile::Refuse) {
+                ErrorLine(err) << LenientRefusedText << "\n";
+                return false;
+            }
+        }
         return true;
     case LoadStatus::NoData:
         ErrorLine(err) << NoDataText << name << "\n";
@@ -120,19 +130,25 @@ int RunShow(const Args& args, std::ostream& out, std::ostream& err)
 
 int RunConvert(const Args& args, std::ostream& /*out*/, std::ostream& err)
 {
+    bool force = false;
+    Args files;
     for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
+        if (arg == "--force") {
+            force = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(err, "convert: unknown option '" + arg + "'");
+        } else {
+            files.push_back(arg);
         }
     }
-    if (args.size() != 2) {
+    if (files.size() != 2) {
         return UsageError(err, "convert needs IN and OUT");
     }
     ConfigData config;
-    if (!LoadForCommand(args[0], config, err)) {
+    if (!LoadForCommand(files[0], config, err, force ? LenientFile::Warn : LenientFile::Refuse)) {
         return ExitFile;
     }
-    const SaveOutcome saved = SaveConfigFile(args[1], args[1], config);
+    const SaveOutcome saved = SaveConfigFile(files[1], files[1], config);
     if (!saved.ok) {
         ErrorLine(err) << saved.message << "\n";
         return ExitFile;

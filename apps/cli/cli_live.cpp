@@ -11,6 +11,11 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 #include "cli.h"
 #include "live_state.h"
 #include "protocol.h"
@@ -149,6 +154,18 @@ std::string InputsLine(const LiveState& live)
            " DET:" + Bits(live.DetectorInputs, 8);
 }
 
+// Whether standard output leads nowhere any more: the reading end of its pipe has been closed
+// (monitor | head -1), or its terminal has hung up.
+bool OutputClosed()
+{
+#ifdef _WIN32
+    return false;
+#else
+    pollfd output{STDOUT_FILENO, 0, 0};
+    return ::poll(&output, 1, 0) > 0 && (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+#endif
+}
+
 QTimer& EngineTimer(QTimer& timer, const GlobalOptions& options)
 {
     timer.setTimerType(Qt::PreciseTimer);
@@ -203,6 +220,11 @@ int Monitor(const Args& args, const GlobalOptions& options, int argc, char** arg
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+#ifdef SIGPIPE
+    // A line written after the reader has gone fails (EPIPE) instead of killing the program
+    // before it closes the port.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     int status = ExitOk;
     int printed = 0;
@@ -219,18 +241,23 @@ int Monitor(const Args& args, const GlobalOptions& options, int argc, char** arg
         if (line != last) {
             std::cout << line << std::endl;  // at once: scripts read it through a pipe
             last = line;
-            if (count && ++printed >= *count) {
+            if (!std::cout) {
+                finish(ExitOk);  // the reader has gone
+            } else if (count && ++printed >= *count) {
                 finish(ExitOk);
             }
         }
     };
     QObject::connect(&EngineTimer(timer, options), &QTimer::timeout, [&] {
-        if (stopRequested != 0) {
+        // Inputs may stay as they are for hours: a reader that has gone is noticed without a line
+        // to write.
+        if (stopRequested != 0 || OutputClosed()) {
             finish(ExitOk);
             return;
         }
         run.Engine.Tick();
-        if (!last && run.Engine.UnansweredStatusRequests() >= StatusRequestsWithoutReply) {
+        // A module that falls silent after the first lines is as gone as one that never spoke.
+        if (run.Engine.UnansweredStatusRequests() >= StatusRequestsWithoutReply) {
             ErrorLine(std::cerr) << NoAnswerText << "\n";
             finish(ExitModule);
         }

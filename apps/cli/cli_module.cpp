@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "config_diff.h"
 #include "config_file.h"
 #include "live_state.h"
+#include "route_csv.h"
 #include "store_changes.h"
 #include "transfer_engine.h"
 #include "vsk_var1.h"
@@ -28,14 +30,36 @@ namespace voskar::cli {
 namespace {
 
 constexpr const char* ProgressLabel = "přenos dat";
+// A store asks the module's capacity first; a lost reply is asked again before giving up.
+constexpr int IdentifyAttempts = 3;
+// Longer than any reply that the module gives at all: the written waits give it 300 ms.
+constexpr int SettleMs = 1000;
 
 struct CommandLine {
     std::string file;
     StoreScopeValue scope = StoreScopeValue::All;
     int route = 0;
     bool verify = false;                     // store: read the stored range back and compare it
+    bool force = false;                      // store: a file that loads only leniently is stored as it loaded
     std::optional<std::string> changesFrom;  // store: a file the module holds; only what differs goes
 };
+
+// A route that the module has no slot for.
+std::string RouteBeyondCapacityText(int route, int capacity)
+{
+    return "Cesta č. " + std::to_string(route) + " neexistuje, modul má " + std::to_string(capacity) + " cest !";
+}
+
+// Defined routes that a store of everything leaves out, since the module has no slots for them.
+std::string RoutesLeftOutText(const std::vector<int>& routes, int capacity)
+{
+    std::string text =
+        "Modul má " + std::to_string(capacity) + " cest; neuloží se cest" + (routes.size() == 1 ? "a " : "y ");
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(routes[i]);
+    }
+    return text;
+}
 
 std::optional<int> ParseRouteNumber(const std::string& text)
 {
@@ -66,6 +90,8 @@ std::optional<CommandLine> ParseCommandLine(const std::string& command, const Ar
                 return std::nullopt;
             }
             line.changesFrom = args[++i];
+        } else if (arg == "--force" && command == "store") {
+            line.force = true;
         } else if (arg == "--scope" && command == "store") {
             scopeGiven = true;
             const std::string scope = i + 1 < args.size() ? args[++i] : "";
@@ -210,6 +236,45 @@ private:
     Progress& progress_;
 };
 
+// A fresh process knows no capacity but the 64 routes of a start: asked first, so that a store
+// stays within the routes the module has (the engine's ranges then follow MaxRoutes). False, said
+// on stderr, when the module does not answer or has no slot for the one route to be stored.
+// A module too slow for the question answers it late: before asking again, and before the store
+// after such an answer, its late replies are let in and thrown away, so that none is taken for
+// the next question's or for a write's.
+template <typename Identify, typename Settle>
+bool StoreWithinCapacity(const CommandLine& line, const ConfigData& config, Identify identify, Settle settle)
+{
+    bool answered = false;
+    for (int attempt = 0; attempt < IdentifyAttempts && !answered; ++attempt) {
+        if (attempt > 0) {
+            settle();
+        }
+        answered = identify();
+    }
+    if (!answered) {
+        ErrorLine(std::cerr) << NoAnswerText << "\n";
+        return false;
+    }
+    const int capacity = config.MaxRoutes;
+    if (line.scope == StoreScopeValue::Route && line.route > capacity) {
+        ErrorLine(std::cerr) << RouteBeyondCapacityText(line.route, capacity) << "\n";
+        return false;
+    }
+    if (line.scope == StoreScopeValue::All) {
+        std::vector<int> leftOut;
+        for (const int route : DefinedRouteNumbers(config.Routes())) {
+            if (route > capacity) {
+                leftOut.push_back(route);
+            }
+        }
+        if (!leftOut.empty()) {
+            ErrorLine(std::cerr) << RoutesLeftOutText(leftOut, capacity) << "\n";
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
@@ -221,7 +286,8 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
     }
 
     ConfigData config;  // all zero: a read fills what the module holds, nothing else
-    if ((command == "verify" || command == "store") && !LoadForCommand(line->file, config, std::cerr)) {
+    const LenientFile lenient = command == "store" && !line->force ? LenientFile::Refuse : LenientFile::Warn;
+    if ((command == "verify" || command == "store") && !LoadForCommand(line->file, config, std::cerr, lenient)) {
         return ExitFile;
     }
     // What the module is known to hold; the file that cannot be loaded stops the store before
@@ -234,6 +300,14 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         if (ChangedAddresses(config.ModuleImage(), base.ModuleImage(), config.MaxRoutes).empty()) {
             std::cout << NothingToStoreText << "\n";
             return ExitOk;
+        }
+    }
+    // A read takes long: a file that cannot be written fails now, not after the transfer.
+    if (command == "read") {
+        const SaveOutcome possible = CheckConfigFileSave(line->file, line->file);
+        if (!possible.ok) {
+            ErrorLine(std::cerr) << possible.message << "\n";
+            return ExitFile;
         }
     }
 
@@ -277,6 +351,15 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         run(engine.StartRead());
     } else if (command == "verify") {
         run(engine.StartVerify());
+    } else if (!StoreWithinCapacity(
+                   *line, config, [&] { return run(engine.StartIdentify()); },
+                   [&] {
+                       QTimer::singleShot(SettleMs, &app, &QCoreApplication::quit);
+                       app.exec();
+                       port.Serial.DiscardInput();
+                   })) {
+        port.Session.Close();
+        return ExitModule;
     } else if (run(engine.StartStore(scope, line->route) == StoreStart::Started) && line->verify) {
         // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
         run(engine.StartVerifyStored());

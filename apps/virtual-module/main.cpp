@@ -388,6 +388,10 @@ int main(int argc, char** argv)
                       << (outcome.message.empty() ? "no configuration data" : outcome.message) << '\n';
             return 1;
         }
+        if (outcome.report.Lenient()) {
+            std::cerr << "voskar-virtual-module: " << *options->loadFile << ": " << LoadReportText(outcome.report)
+                      << '\n';
+        }
     }
 
     sigset_t waitMask;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -55,7 +56,8 @@ TEST_F(Cli, ShowPrintsTheOverviewGrid)
              "0039:57\n003A:92\n003B:02\n0324:21\n032A:F0\n032D:40\n");
     const RunResult r = Run("show small.txt");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // A file of a few lines leaves the rest of the addresses out, which the command tells.
+    EXPECT_EQ(r.err, "voskar-cli: small.txt: Soubor načten s výhradami: chybí 801 z 816 adres\n");
 
     std::string expected =
         "poř.\tOD\tKAM\tVy1\tVy2\tVy3\tVy4\tVy5\tVy6\tVy7\tVy8\tNav 2\tNav 1\tNavLN\trelé[1..16]\tdet. obs.\tsnNAV\t"
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
                                            UsageCase{"ShowUnknownOption", "show --routes a.txt"},
                                            UsageCase{"ConvertWithoutOut", "convert a.txt"},
                                            UsageCase{"ConvertThreeFiles", "convert a.txt b.txt c.txt"},
-                                           UsageCase{"ConvertUnknownOption", "convert --force a.txt b.txt"},
+                                           UsageCase{"ConvertUnknownOption", "convert --quick a.txt b.txt"},
                                            UsageCase{"DiffOneFile", "diff a.txt"},
                                            UsageCase{"DiffThreeFiles", "diff a.txt a.txt a.txt"},
                                            UsageCase{"DiffUnknownOption", "diff --brief a.txt a.txt"},
@@ -228,6 +230,84 @@ TEST_F(Cli, ConvertThatCannotSaveExitsWith4AndKeepsNothing)
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, "voskar-cli: Chyba zápisu souboru dat: plain/out.txt\n");
     EXPECT_EQ(ReadAll(dir_ / "plain"), "x");
+}
+
+// A file that loads only leniently: every command says so on stderr; convert, which passes the
+// file on, refuses it unless given --force, and then writes what loaded.
+struct LenientCase {
+    const char* name;
+    std::string text;
+    std::string warning;  // after "voskar-cli: in.txt: "
+};
+
+// Names the case in test listings.
+void PrintTo(const LenientCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliLenientFile : public Cli, public ::testing::WithParamInterface<LenientCase> {};
+
+TEST_P(CliLenientFile, IsNamedEverywhereAndConvertedOnlyWithForce)
+{
+    const LenientCase& c = GetParam();
+    WriteAll(dir_ / "in.txt", c.text);
+    const std::string warning = "voskar-cli: in.txt: " + c.warning + "\n";
+    const std::string refusal = "voskar-cli: Soubor nepoužit; s --force se použije tak, jak byl načten\n";
+
+    const RunResult shown = Run("show in.txt");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.err, warning);
+    EXPECT_EQ(shown.out.rfind("poř.\t", 0), 0u);
+
+    const RunResult refused = Run("convert in.txt out.txt");
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_EQ(refused.err, warning + refusal);
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+
+    for (const char* arguments : {"convert --force in.txt out.txt", "convert in.txt out.txt --force"}) {
+        fs::remove(dir_ / "out.txt");
+        const RunResult forced = Run(arguments);
+        EXPECT_EQ(forced.status, 0) << arguments;
+        EXPECT_EQ(forced.err, warning) << arguments;
+        ConfigData loaded;
+        ASSERT_EQ(LoadConfigFile(dir_ / "in.txt", "in.txt", loaded).status, LoadStatus::Loaded);
+        EXPECT_EQ(ReadAll(dir_ / "out.txt"), FormatConfigText(loaded.ModuleImage())) << arguments;
+    }
+
+    WriteAll(dir_ / "good.txt", FormatConfigText(ImageBytes{}));
+    const RunResult compared = Run("diff good.txt in.txt");
+    EXPECT_EQ(compared.err, warning);
+}
+
+// The sample cut at byte 4000 ends in the line "01B7", which the reader takes as a value for
+// address 0 (the header is 45 bytes, each data line 9).
+const LenientCase LenientCases[] = {
+    {"CutShort", ReadAll(Examples / "stanice-zapad.txt").substr(0, 4000),
+     "Soubor načten s výhradami: chybí 377 z 816 adres; řádek mimo formát: 445"},
+    {"LinesReadLeniently", FormatConfigText(ImageBytes{}) + "002f:1a\r\n12\r\n",
+     "Soubor načten s výhradami: řádky mimo formát: 822, 823"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CliLenientFile, ::testing::ValuesIn(LenientCases),
+                         [](const ::testing::TestParamInfo<LenientCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A pipe is read as a file while someone writes into it; one that nobody writes into fails the
+// command instead of holding it for ever.
+TEST_F(Cli, LoadFromAPipeReadsItOrSaysNobodyWritesIntoIt)
+{
+    WriteAll(dir_ / "in.txt", ReadAll(Examples / "stanice-zapad.txt"));
+    const RunResult piped = RunIn(dir_, "cat in.txt | " + Quoted(VOSKAR_CLI_PATH) + " convert /dev/stdin out.txt");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(ReadAll(dir_ / "out.txt"), ReadAll(dir_ / "in.txt"));
+
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    const RunResult lonely = Run("show pipe");
+    EXPECT_EQ(lonely.status, 4);
+    EXPECT_EQ(lonely.out, "");
+    EXPECT_EQ(lonely.err, "voskar-cli: Chyba otevreni souboru  datpipe  (do roury nikdo nezapisuje)\n");
 }
 
 // The samples differ in their peripherals and in routes 1 and 3..8: named first, then every byte.

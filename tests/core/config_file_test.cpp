@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -24,6 +26,7 @@
 
 #include "config_file.h"
 #include "file_helpers.h"
+#include "input_file.h"
 #include "route_slots.h"
 
 namespace voskar {
@@ -209,6 +212,82 @@ const ReaderCase ReaderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, ::testing::ValuesIn(ReaderCases),
                          [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+
+// What a file that loads says of itself: the addresses it left out and the data lines that the
+// reader took leniently, numbered as an editor numbers them.
+struct ReportCase {
+    const char* name;
+    std::string text;
+    int missing;
+    std::vector<std::size_t> lines;
+    std::size_t lineCount;
+    std::string report;
+};
+
+// Names the case in test listings.
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReportTable : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportTable, SaysWhatTheFileLeftOutAndWhatWasReadLeniently)
+{
+    const ReportCase& c = GetParam();
+    ConfigData config;
+    const LoadOutcome outcome = LoadText(c.text, config);
+    ASSERT_EQ(outcome.status, LoadStatus::Loaded) << outcome.message;
+    EXPECT_EQ(outcome.report.missingAddresses, c.missing);
+    EXPECT_EQ(outcome.report.lenientLines, c.lines);
+    EXPECT_EQ(outcome.report.lenientLineCount, c.lineCount);
+    EXPECT_EQ(outcome.report.Lenient(), !c.report.empty());
+    EXPECT_EQ(LoadReportText(outcome.report), c.report);
+}
+
+// The whole file as the tool writes it, with each line's end replaced by ending.
+std::string WrittenFile(const std::string& ending = "\r\n")
+{
+    std::string text = FormatConfigText(PatternImage(77));
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        out += text.substr(start, end - start) + ending;
+        start = end + 2;
+    }
+    return out;
+}
+
+// The header is 45 bytes and every data line 9: byte 4000 cuts the line of address 0x1B7 after
+// its address, which the reader then takes as a value for address 0.
+const ReportCase ReportCases[] = {
+    {"AsWritten", WrittenFile(), 0, {}, 0, ""},
+    {"AsWrittenWithLineFeeds", WrittenFile("\n"), 0, {}, 0, ""},
+    {"OldVersionAsWritten", "K2.0" + WrittenFile().substr(4), 0, {}, 0, ""},
+    {"CutAtByte4000",
+     WrittenFile().substr(0, 4000),
+     816 - 439,
+     {445},
+     1,
+     "Soubor načten s výhradami: chybí 377 z 816 adres; řádek mimo formát: 445"},
+    {"OneLine", "K2.4\r\n*\r\n0002:1A\r\n", 815, {}, 0, "Soubor načten s výhradami: chybí 815 z 816 adres"},
+    {"LeniencesOfTheReader",
+     WrittenFile() + "002f:1a\r\n12\r\n\r\n0004:1234\r\n0005:7\r\n 0006:01\r\n0007:01 \r\n",
+     0,
+     {822, 823, 824, 825, 826},
+     7,
+     "Soubor načten s výhradami: řádky mimo formát: 822, 823, 824, 825, 826 a 2 další"},
+    {"RepeatsAndAnyOrderAreNoLenience", WrittenFile() + "0000:01\r\n032F:02\r\n0010:03\r\n", 0, {}, 0, ""},
+    {"StarEndsTheDataAndTheCount",
+     "K2.4\r\nV0006:0008\r\n*\r\n0001:05\r\n0001:06\r\n*\r\n002f:1a\r\n",
+     815,
+     {},
+     0,
+     "Soubor načten s výhradami: chybí 815 z 816 adres"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ReportTable, ::testing::ValuesIn(ReportCases),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigText, RefusalsCarryTheirMessages)
 {
@@ -410,6 +489,95 @@ TEST_F(ConfigFile, LoadReadsFilesWithAnyLineEnding)
     EXPECT_EQ(config.Routes()[0].ButtonFrom, 1);
     EXPECT_EQ(config.Routes()[0].ButtonTo, 3);
 }
+
+// Pipes and devices never hold the load for ever: a pipe is opened without waiting for a writer,
+// and what gives nothing for a while fails the load, saying why, with the image unchanged.
+struct StreamSourceCase {
+    const char* name;
+    // Makes the source at path; what it returns runs after the load (joins a writer, closes).
+    std::function<std::function<void()>(const fs::path&)> make;
+    LoadStatus status;
+    std::string message;  // "@" stands for the display name "src"
+};
+
+// Names the case in test listings.
+void PrintTo(const StreamSourceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoadFromStreams : public TempDir, public ::testing::WithParamInterface<StreamSourceCase> {};
+
+TEST_P(LoadFromStreams, NeverWaitsForEver)
+{
+    const StreamSourceCase& c = GetParam();
+    const fs::path source = dir_ / "src";
+    std::function<void()> after = c.make(source);
+    ConfigData config;
+    config.SetImageByte(3, 0x66);
+    const ImageBytes before = config.ModuleImage();
+    const LoadOutcome outcome = LoadConfigFile(source, "src", config);
+    after();
+    ASSERT_EQ(outcome.status, c.status) << outcome.message;
+    std::string message = c.message;
+    if (const std::size_t at = message.find('@'); at != std::string::npos) {
+        message.replace(at, 1, "src");
+    }
+    EXPECT_EQ(outcome.message, message);
+    if (c.status == LoadStatus::Loaded) {
+        EXPECT_EQ(config.ModuleImage()[0x30], 0x31);
+    } else {
+        EXPECT_EQ(config.ModuleImage(), before);
+    }
+}
+
+const std::string PipedFile = "K2.4\r\n*\r\n0030:31\r\n";
+
+// A writer on a thread: opens the pipe (waiting for the reader), writes text, holds the pipe open
+// for holdMs and closes it.
+std::function<std::function<void()>(const fs::path&)> PipeWriter(std::string text, int holdMs)
+{
+    return [text, holdMs](const fs::path& path) -> std::function<void()> {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        auto writer = std::make_shared<std::thread>([path, text, holdMs] {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            if (fd < 0) {
+                return;
+            }
+            EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            ::close(fd);
+        });
+        return [writer] { writer->join(); };
+    };
+}
+
+const StreamSourceCase StreamSourceCases[] = {
+    {"PipeNobodyWritesInto",
+     [](const fs::path& path) -> std::function<void()> {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return [] {};
+     },
+     LoadStatus::CannotOpen, "Chyba otevreni souboru  dat@  (do roury nikdo nezapisuje)"},
+    {"PipeWithAWriter", PipeWriter(PipedFile, 0), LoadStatus::Loaded, ""},
+    {"PipeWhoseWriterStops", PipeWriter(PipedFile, InputFile::StallLimitMs + 1000), LoadStatus::ReadError,
+     "Chyba čtení souboru dat: @"},
+    {"TerminalThatSaysNothing",
+     [](const fs::path& path) -> std::function<void()> {
+         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+         EXPECT_GE(master, 0);
+         EXPECT_EQ(::grantpt(master), 0);
+         EXPECT_EQ(::unlockpt(master), 0);
+         fs::create_symlink(::ptsname(master), path);
+         return [master] { ::close(master); };
+     },
+     LoadStatus::CannotOpen, "Chyba otevreni souboru  dat@  (nepřišla žádná data)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, LoadFromStreams, ::testing::ValuesIn(StreamSourceCases),
+                         [](const ::testing::TestParamInfo<StreamSourceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace voskar

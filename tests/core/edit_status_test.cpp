@@ -47,3 +47,29 @@ TEST(EditStatus, TextFollowsTheConfigurationsOriginAndEdits)
         EXPECT_EQ(status.Unsaved(), c.unsaved) << c.name;
     }
 }
+
+// What a lenient load said stays beside the file name through edits, and goes once the
+// configuration is saved, read, or replaced by a file as the tool writes it.
+TEST(EditStatus, LoadNoteStaysUntilTheConfigurationIsSavedOrReplaced)
+{
+    const std::string note = "Soubor načten s výhradami: chybí 377 z 816 adres";
+    const auto loadCut = [&note](EditStatus& s) { s.FileLoaded("cut.txt", note); };
+    const struct {
+        const char* name;
+        std::vector<std::function<void(EditStatus&)>> steps;
+        std::string note;
+    } cases[] = {
+        {"loaded cut short", {loadCut}, note},
+        {"then edited", {loadCut, Edit, Edit}, note},
+        {"then saved", {loadCut, Edit, Save("whole.txt")}, ""},
+        {"then read", {loadCut, Read}, ""},
+        {"then a whole file loaded", {loadCut, Load("whole.txt")}, ""},
+    };
+    for (const auto& c : cases) {
+        EditStatus status;
+        for (const auto& step : c.steps) {
+            step(status);
+        }
+        EXPECT_EQ(status.LoadNote(), c.note) << c.name;
+    }
+}

@@ -173,22 +173,31 @@ private slots:
         QCOMPARE(cli.readAllStandardError(), QByteArray());
     }
 
+    // Twenty status requests in a row without a reply end the monitor, before its first line or
+    // after any number of them.
     void monitorWithoutReplies_data()
     {
         QTest::addColumn<QStringList>("moduleOptions");
         QTest::addColumn<QByteArray>("errContains");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<QByteArray>("out");
         QTest::newRow("the module never answers")
-            << QStringList{"--mute", "S", "-v"} << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
+            << QStringList{"--mute", "S", "-v"} << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20 << QByteArray();
         QTest::newRow("answers not ending in '*'")
-            << QStringList{"--wrong", "S", "-v"} << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20;
-        QTest::newRow("the port does not open") << QStringList{} << QByteArray("voskar-cli: Chyba otevření  ") << 0;
+            << QStringList{"--wrong", "S", "-v"} << QByteArray("voskar-cli: Modul neodpovídá !\n") << 20
+            << QByteArray();
+        QTest::newRow("silent after its third reply") << QStringList{"--silent-after", "3", "--inputs", "2,0,0,0", "-v"}
+                                                      << QByteArray("voskar-cli: Modul neodpovídá !\n") << 23
+                                                      << QByteArray("SN:01000000 TL:0000000000000000 DET:00000000\n");
+        QTest::newRow("the port does not open")
+            << QStringList{} << QByteArray("voskar-cli: Chyba otevření  ") << 0 << QByteArray();
     }
     void monitorWithoutReplies()
     {
         QFETCH(QStringList, moduleOptions);
         QFETCH(QByteArray, errContains);
         QFETCH(int, requests);
+        QFETCH(QByteArray, out);
         QProcess cli;
         if (requests > 0) {
             QVERIFY(module_.Start(moduleOptions));
@@ -197,7 +206,7 @@ private slots:
             StartCli(cli, {"--port", Path("no-tty"), "monitor"});
         }
         QCOMPARE(ExitCode(cli), 3);
-        QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+        QCOMPARE(cli.readAllStandardOutput(), out);
         const QByteArray err = cli.readAllStandardError();
         QVERIFY2(err.startsWith(errContains), err.constData());
         if (requests > 0) {
@@ -205,6 +214,28 @@ private slots:
             QVERIFY(module_.Stop());
             QCOMPARE(module_.Stderr().count("<- 40 53 30 30 30 30 2A"), requests);
         }
+    }
+
+    // A reader that has had enough (monitor | head -1) ends the monitor at once, though the
+    // inputs never change and no further line is written; the port is let go as after a signal.
+    void monitorEndsWhenItsOutputCloses()
+    {
+        QVERIFY(module_.Start({"--inputs", "1,0,0,0"}));
+        QProcess pipeline;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->path());
+        pipeline.setProcessEnvironment(env);
+        // The monitor's own exit status, told on stderr: the pipeline's is head's.
+        pipeline.start(QStringLiteral("/bin/sh"),
+                       QStringList{"-c", "{ \"$0\" \"$@\"; echo \"monitor: $?\" >&2; } | head -n 1",
+                                   QStringLiteral(VOSKAR_CLI_PATH)} +
+                           OnModule({"monitor"}));
+        QCOMPARE(ExitCode(pipeline), 0);
+        QCOMPARE(pipeline.readAllStandardOutput(), QByteArray("SN:10000000 TL:0000000000000000 DET:00000000\n"));
+        QCOMPARE(pipeline.readAllStandardError(), QByteArray("monitor: 0\n"));
+        QProcess again;
+        StartCli(again, OnModule({"monitor", "--count", "1"}));
+        QCOMPARE(ExitCode(again), 0);
     }
 
 private:

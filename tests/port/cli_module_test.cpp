@@ -397,29 +397,43 @@ private slots:
     }
 
     // The module keeps what the store wrote and nothing else; address 0 is never written.
+    // The module is asked for its capacity first: a store of everything stays within the routes
+    // it has, and names the defined routes that it leaves out.
     void store_data()
     {
         QTest::addColumn<QStringList>("scope");
+        QTest::addColumn<int>("capacity");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
-        QTest::newRow("all, the default") << QStringList{} << 1 << 815;
-        QTest::newRow("peripherals") << QStringList{"--scope", "peripherals"} << 1 << 47;
-        QTest::newRow("peripherals, --scope=") << QStringList{"--scope=peripherals"} << 1 << 47;
-        QTest::newRow("route 5") << QStringList{"--scope", "route", "5"} << 96 << 107;
-        QTest::newRow("route 64") << QStringList{"--scope", "route", "64"} << 804 << 815;
+        QTest::newRow("all, the default") << QStringList{} << 64 << 1 << 815;
+        QTest::newRow("peripherals") << QStringList{"--scope", "peripherals"} << 64 << 1 << 47;
+        QTest::newRow("peripherals, --scope=") << QStringList{"--scope=peripherals"} << 64 << 1 << 47;
+        QTest::newRow("route 5") << QStringList{"--scope", "route", "5"} << 64 << 96 << 107;
+        QTest::newRow("route 64") << QStringList{"--scope", "route", "64"} << 64 << 804 << 815;
+        QTest::newRow("all, a module of 20 routes") << QStringList{} << 20 << 1 << 288;
+        QTest::newRow("route 20 of 20") << QStringList{"--scope", "route", "20"} << 20 << 276 << 287;
     }
     void store()
     {
         QFETCH(QStringList, scope);
+        QFETCH(int, capacity);
         QFETCH(int, first);
         QFETCH(int, last);
         const ImageBytes stored = PatternImage(2);
         QVERIFY(WriteConfig(Path("store.txt"), stored));
-        QVERIFY(StartModule({"--load", Path("module.txt"), "--save", Path("saved.txt")}));
+        QVERIFY(StartModule(
+            {"--load", Path("module.txt"), "--save", Path("saved.txt"), "--capacity", QString::number(capacity)}));
 
         const CliResult result = RunAnsweredOnModule(QStringList{"store", Path("store.txt")} + scope);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(module_.Stop());
+        // Every route slot of the pattern is defined: those past the module's routes are named.
+        if (capacity < voskar::RouteCount && scope.isEmpty()) {
+            QVERIFY2(result.err.contains(ErrorLine("Modul má 20 cest; neuloží se cesty 21, 22, ")),
+                     result.err.constData());
+        } else {
+            QVERIFY2(!result.err.contains("voskar-cli:"), result.err.constData());
+        }
 
         ImageBytes expected = loaded_;
         std::copy(stored.begin() + first, stored.begin() + last + 1, expected.begin() + first);
@@ -623,18 +637,16 @@ private slots:
     }
 
     // A late acknowledgement must not stand for the next write, nor for the read-back's first
-    // byte; the module keeps exactly the route, and the read-back finds it equal. At the real
-    // tick: a module 450 ms late misses every third tick.
+    // byte; the module keeps exactly the route, and the read-back finds it equal.
     void storeStaysExactThroughLateAcknowledgements_data()
     {
         QTest::addColumn<QStringList>("pacing");
         QTest::addColumn<QStringList>("moduleOptions");
         QTest::addColumn<int>("route");
-        // Request 5 is the write of 0x64.
-        const QStringList lateAt5{"--delay-ms", "20", "--late-at", "5", "--late-ms", "490"};
-        QTest::newRow("one late, at the tick") << QStringList{} << lateAt5 << 5;
-        QTest::newRow("one late, reply-paced") << QStringList{"--fast"} << lateAt5 << 5;
-        QTest::newRow("every reply 450 ms late") << QStringList{} << QStringList{"--delay-ms", "450"} << 1;
+        // Requests 1 and 2 ask the capacity; request 7 is the write of 0x64.
+        const QStringList lateAt7{"--delay-ms", "20", "--late-at", "7", "--late-ms", "490"};
+        QTest::newRow("one late, at the tick") << QStringList{} << lateAt7 << 5;
+        QTest::newRow("one late, reply-paced") << QStringList{"--fast"} << lateAt7 << 5;
     }
     void storeStaysExactThroughLateAcknowledgements()
     {
@@ -645,11 +657,9 @@ private slots:
         QVERIFY(WriteConfig(Path("store.txt"), stored));
         QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--save", Path("saved.txt")} + moduleOptions));
 
-        // Each byte of the slow module takes nine ticks: 24 bytes take about 22 s.
         const CliResult result =
             RunAnswered(pacing + QStringList{"--port", module_.Device(), "store", Path("store.txt"), "--scope", "route",
-                                             QString::number(route), "--verify"},
-                        40000);
+                                             QString::number(route), "--verify"});
         QVERIFY2(result.exitCode == 0, (result.err + result.out).constData());
         QCOMPARE(result.out, QByteArray("Data v modulu jsou shodná\n"));
         QVERIFY(module_.Stop());
@@ -724,6 +734,106 @@ private slots:
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains(error), result.err.constData());
         QVERIFY(!QFile::exists(Path("read.txt")));
+    }
+
+    // Nothing is written when the module does not say how many routes it has, or has no slot for
+    // the route asked for.
+    void storeRefusedByTheModule_data()
+    {
+        QTest::addColumn<QStringList>("moduleOptions");
+        QTest::addColumn<QStringList>("scope");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("route 21 of 20") << QStringList{"--capacity", "20"} << QStringList{"--scope", "route", "21"}
+                                        << ErrorLine("Cesta č. 21 neexistuje, modul má 20 cest !\n");
+        QTest::newRow("no identify reply")
+            << QStringList{"--mute", "G"} << QStringList{} << ErrorLine("Modul neodpovídá !\n");
+        QTest::newRow("no capacity reply")
+            << QStringList{"--mute", "M"} << QStringList{} << ErrorLine("Modul neodpovídá !\n");
+        // Its late replies to one question are never taken for the next one's.
+        QTest::newRow("every reply 450 ms late")
+            << QStringList{"--delay-ms", "450"} << QStringList{} << ErrorLine("Modul neodpovídá !\n");
+    }
+    void storeRefusedByTheModule()
+    {
+        QFETCH(QStringList, moduleOptions);
+        QFETCH(QStringList, scope);
+        QFETCH(QByteArray, err);
+        QVERIFY(WriteConfig(Path("store.txt"), PatternImage(2)));
+        QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--save", Path("saved.txt")} + moduleOptions));
+        const CliResult result = RunOnModule(QStringList{"store", Path("store.txt")} + scope);
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(result.err, err);
+        QVERIFY(module_.Stop());
+        const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), loaded_);
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // A file cut short would zero the rest of the module: refused, unless --force says to store
+    // it as it loaded. The module is not even asked.
+    void storeOfAFileCutShort_data()
+    {
+        QTest::addColumn<bool>("force");
+        QTest::newRow("refused") << false;
+        QTest::newRow("--force") << true;
+    }
+    void storeOfAFileCutShort()
+    {
+        QFETCH(bool, force);
+        QVERIFY(WriteConfig(Path("whole.txt"), PatternImage(2)));
+        QFile cut(Path("cut.txt"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(FileContent(Path("whole.txt")).left(4000));
+        cut.close();
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--save", Path("saved.txt"), "-v"}));
+        const CliResult result = RunAnsweredOnModule(QStringList{"store", Path("cut.txt")} +
+                                                     (force ? QStringList{"--force"} : QStringList{}));
+        const QByteArray warning = ErrorLine(
+            Path("cut.txt").toUtf8() + ": Soubor načten s výhradami: chybí 377 z 816 adres; řádek mimo formát: 445\n");
+        QCOMPARE(result.exitCode, force ? 0 : 4);
+        QVERIFY2(result.err.startsWith(warning), result.err.constData());
+        QVERIFY(module_.Stop());
+        const QByteArray log = module_.Stderr();
+        ConfigData asLoaded;
+        voskar::LoadConfigFile(Path("cut.txt").toStdString(), "cut.txt", asLoaded);
+        ImageBytes expected = loaded_;
+        if (force) {
+            std::copy(asLoaded.ModuleImage().begin() + 1, asLoaded.ModuleImage().begin() + voskar::ConfigSize,
+                      expected.begin() + 1);
+        } else {
+            QVERIFY2(!log.contains("<-"), log.constData());
+        }
+        const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(expected));
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // A read takes 82 seconds at the real tick: a file that cannot be written is found before the
+    // first request, and an old file stays as it was.
+    void readIntoAFileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a missing folder") << QStringLiteral("no/such/folder/read.txt");
+        QTest::newRow("a file in the way of the folder") << QStringLiteral("module.txt/read.txt");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("a read-only file") << QStringLiteral("readonly.txt");
+    }
+    void readIntoAFileThatCannotBeWritten()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+        QFile readOnly(Path("readonly.txt"));
+        QVERIFY(readOnly.open(QIODevice::WriteOnly));
+        readOnly.write("an older file\n");
+        readOnly.close();
+        QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(StartModule({"--load", Path("module.txt"), "-v"}));
+        const CliResult result = RunOnModule({"read", Path(target.toUtf8().constData())});
+        QCOMPARE(result.exitCode, 4);
+        QCOMPARE(result.err,
+                 ErrorLine("Chyba zápisu souboru dat: " + Path(target.toUtf8().constData()).toUtf8() + "\n"));
+        QVERIFY(module_.Stop());
+        const QByteArray log = module_.Stderr();
+        QVERIFY2(!log.contains("<-"), log.constData());
+        QCOMPARE(FileContent(Path("readonly.txt")), QByteArray("an older file\n"));
     }
 
     void fileErrors_data()

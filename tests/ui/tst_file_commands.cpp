@@ -3,10 +3,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 #include "config_file.h"
@@ -81,6 +83,8 @@ private slots:
     void cancelledDialogsDoNothing();
     void saveWritesAFileThatLoadsBack();
     void saveErrorIsReportedAndKeepsTheOldFile();
+    void lenientLoadIsNamedOnTheStatusLine();
+    void loadFromAPipeNobodyWritesIntoSaysSo();
 
 private:
     // A program whose image already holds route 2 and a peripheral byte.
@@ -221,6 +225,64 @@ void FileCommandsTest::saveErrorIsReportedAndKeepsTheOldFile()
     QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
     QVERIFY(!app.Presenter.Shown[0].Text.isEmpty());
     QCOMPARE(ReadAll(path), QByteArray("K2.4\r\n*\r\n0000:01\r\n"));
+}
+
+// A file cut short loads as it always has, with no box; beside the file's name the status line
+// says what it left out, until a save or a whole file replaces it.
+void FileCommandsTest::lenientLoadIsNamedOnTheStatusLine()
+{
+    TestApp app;
+    StartWithData(app);
+    app.Form().resize(768, 288);
+    app.Form().show();
+    ConfigData whole;
+    whole.ReplaceRoute(7, SampleRoute(4, 9, 2));
+    const QString wholePath = app.Dir().filePath(QStringLiteral("cela.txt"));
+    QVERIFY(SaveConfigFile(wholePath.toStdString(), "cela.txt", whole).ok);
+    const QString cutPath = app.Dir().filePath(QStringLiteral("useknuta.txt"));
+    WriteAll(cutPath, ReadAll(wholePath).left(4000));
+    auto* note = app.Form().findChild<QLabel*>(QStringLiteral("LBnacteni1"));
+    QVERIFY(note != nullptr);
+    QVERIFY(note->isHidden());
+
+    app.Chooser.OpenAnswer = cutPath;
+    app.Menu<QAction>("Nast1")->trigger();
+    QVERIFY(app.Presenter.Shown.empty());
+    QCOMPARE(Cell(app, 6, 1), QStringLiteral("TL 4"));
+    const QString said = QStringLiteral("Soubor načten s výhradami: chybí 377 z 816 adres; řádek mimo formát: 445");
+    QCOMPARE(note->text(), said);
+    QVERIFY(note->isVisible());
+    QCOMPARE(app.Form().width(), 768);  // shortened where room is short, whole in its tooltip
+
+    app.Chooser.SaveAnswer = app.Dir().filePath(QStringLiteral("opravena.txt"));
+    app.Menu<QAction>("Uloit1")->trigger();
+    QVERIFY(note->isHidden());
+
+    app.Menu<QAction>("Nast1")->trigger();
+    QCOMPARE(note->text(), said);
+    app.Chooser.OpenAnswer = wholePath;
+    app.Menu<QAction>("Nast1")->trigger();
+    QVERIFY(note->isHidden());
+    app.Form().hide();
+}
+
+// Loading used to wait for a writer for ever; now the warning says why nothing loaded.
+void FileCommandsTest::loadFromAPipeNobodyWritesIntoSaysSo()
+{
+    TestApp app;
+    StartWithData(app);
+    const ConfigData before = app.Config;
+    const QString path = app.Dir().filePath(QStringLiteral("roura"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    app.Chooser.OpenAnswer = path;
+
+    app.Menu<QAction>("Nast1")->trigger();
+
+    QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
+    QCOMPARE(app.Presenter.Shown[0].Text,
+             QStringLiteral("Chyba otevreni souboru  dat%1  (do roury nikdo nezapisuje)").arg(path));
+    QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
 }
 
 VOSKAR_QTEST_MAIN(FileCommandsTest)

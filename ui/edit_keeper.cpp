@@ -56,7 +56,7 @@ EditKeeper::EditKeeper(ConfigData& config, EditStatus& status, const TransferEng
     offerBar_ = new UnsavedOffer(&statusBar);
     connect(offerBar_, &UnsavedOffer::restoreRequested, this, &EditKeeper::Restore);
     connect(offerBar_, &UnsavedOffer::discardRequested, this, &EditKeeper::Discard);
-    statusBar.addWidget(offerBar_, 2);
+    statusBar.addWidget(offerBar_, 6);  // read first: the file and the connection shorten before it
     LBuchovani1 = new ElidedLabel(Qt::ElideRight, &statusBar);
     LBuchovani1->setObjectName(QStringLiteral("LBuchovani1"));
     LBuchovani1->hide();

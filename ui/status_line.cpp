@@ -57,6 +57,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     addWidget(BTzrusit1);
     addWidget(LBodmitnuto1, 2);
     addPermanentWidget(LBspojeni1, 1);
+    LBprenos1->hide();  // until a transfer has something to say
 }
 
 void StatusLine::ShowFile(const QString& text)
@@ -157,8 +158,7 @@ void StatusLine::ShowRunningTransfer()
                                    *run_, 0, engine_.LoopDone(), engine_.LoopLength() - 1, runClock_.elapsed() / 1000.0,
                                    SecondsPerByte(engine_.ReplyPaced(), secondsPerTick_)));
     if (LBprenos1->text() != text) {
-        LBprenos1->setText(text);
-        FitRefusal();
+        ShowTransferText(text);
     }
 }
 
@@ -178,9 +178,8 @@ std::optional<TransferRun> StatusLine::EndRun(Flow flow, bool succeeded)
     end.verifyMatch = engine_.VerifyMatch();
     end.differences = static_cast<int>(engine_.VerifyDifferences().size());
     end.bytes = engine_.LoopLength();
-    LBprenos1->setText(QString::fromStdString(TransferEndedText(*run_, end)));
     BTzrusit1->hide();
-    FitRefusal();
+    ShowTransferText(QString::fromStdString(TransferEndedText(*run_, end)));
     const TransferRun ended = *run_;
     run_.reset();
     return ended;
@@ -192,7 +191,14 @@ void StatusLine::ShowOutcome(const QString& text)
         return;  // the transfer that runs keeps its line
     }
     ShowRefusal(QString());
+    ShowTransferText(text);
+}
+
+void StatusLine::ShowTransferText(const QString& text)
+{
+    // An empty part would still take its share of the line from the file's name.
     LBprenos1->setText(text);
+    LBprenos1->setVisible(!text.isEmpty());
     FitRefusal();
 }
 

@@ -52,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ShowTransferText(const QString& text);
     void FitRefusal();
 
     const TransferEngine& engine_;

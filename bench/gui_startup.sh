@@ -26,8 +26,10 @@ fi
 # does not open, and the start-up warning is printed instead of shown.
 config_home=$(mktemp -d)
 trap 'rm -rf "$config_home"' EXIT
-printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s/no-module\n' "$config_home" >"$config_home/voskarCFG.ini"
-export XDG_CONFIG_HOME="$config_home"
+bench_name=gui_startup.sh
+. bench/bench_setup.sh
+bench_folders "$config_home"
+printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s/no-module\n' "$config_home" >"$XDG_CONFIG_HOME/voskarCFG.ini"
 
 for run in $(seq 1 "$runs"); do
   echo "run $run of $runs"

@@ -15,26 +15,22 @@
 #   cmake --build build --target voskar-cli voskar-virtual-module voskar-simulation-sender
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${VOSKAR_BUILD_DIR:-build}
+bench_name=live_periods.sh
+. bench/bench_setup.sh
 cli="$build_dir/bin/voskar-cli"
 module="$build_dir/bin/voskar-virtual-module"
 sender="$build_dir/bin/voskar-simulation-sender"
 tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
 periods=${VOSKAR_BENCH_PERIODS:-100}
-for program in "$cli" "$module" "$sender"; do
-  if [ ! -x "$program" ]; then
-    echo "live_periods.sh: $program is missing; build the project first." >&2
-    exit 1
-  fi
-done
+bench_programs "$cli" "$module" "$sender"
 
 . scripts/virtual-module.sh
 make_work_dir
 monitor_pid=
 trap '[ -n "$monitor_pid" ] && kill "$monitor_pid" 2>/dev/null; stop_virtual_module; rm -rf "$work"' EXIT
 
+bench_folders "$work"
 start_virtual_module "$module" "$work" -v
-export XDG_CONFIG_HOME="$work/config"  # the port is named outright; the settings stay untouched
 log="$work/module.log"
 status_target=$((4 * tick_ms))
 frame_ms=$((6 * tick_ms))

@@ -8,20 +8,16 @@
 # Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${VOSKAR_BUILD_DIR:-build}
+bench_name=paced_transfer.sh
+. bench/bench_setup.sh
 cli="$build_dir/bin/voskar-cli"
 module="$build_dir/bin/voskar-virtual-module"
 sample=examples/stanice-zapad.txt
-for program in "$cli" "$module"; do
-  if [ ! -x "$program" ]; then
-    echo "paced_transfer.sh: $program is missing; build the project first." >&2
-    exit 1
-  fi
-done
+bench_programs "$cli" "$module"
 
 . scripts/virtual-module.sh
 make_work_dir
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+bench_folders "$work"
 
 start_virtual_module "$module" "$work" --load "$sample" --line-speed 9600
 
@@ -35,15 +31,7 @@ printf '%-8s %7s %10s %8s %9s %9s\n' command ticks "wall [s]" "/ limit" "CPU [s]
 run() {
   local name=$1
   shift
-  local TIMEFORMAT='%R %U %S'
-  local status=0
-  { time "$cli" --fast --port "$device" "$@" --ticks >"$work/$name.out" 2>"$work/$name.err"; } \
-    2>"$work/$name.time" || status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "paced_transfer.sh: $name failed with status $status:" >&2
-    cat "$work/$name.out" "$work/$name.err" >&2
-    exit 1
-  fi
+  bench_timed "$name" "$cli" --fast --port "$device" "$@" --ticks
   local ticks
   ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
   read -r wall user sys <"$work/$name.time"

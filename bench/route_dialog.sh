@@ -27,7 +27,9 @@ fi
 # does not open, and the start-up warning is printed instead of shown.
 config_home=$(mktemp -d)
 trap 'rm -rf "$config_home"' EXIT
-printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s/no-module\n' "$config_home" >"$config_home/voskarCFG.ini"
-export XDG_CONFIG_HOME="$config_home"
+bench_name=route_dialog.sh
+. bench/bench_setup.sh
+bench_folders "$config_home"
+printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s/no-module\n' "$config_home" >"$XDG_CONFIG_HOME/voskarCFG.ini"
 
 "$bench" "$rounds" 2>/dev/null

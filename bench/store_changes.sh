@@ -3,27 +3,24 @@
 # real 100 ms tick, against voskar-virtual-module at the pace of a 9600 bit/s line: for the store
 # alone and for the store with its read-back, the engine ticks, the wall time, and the write and
 # read requests that the module logged. Targets: 12 writes or fewer and under 1.5 s for the store,
-# against 816 writes and 81.6 s for a store of everything. It prints figures and fails on nothing
+# against 816 writes and 81.6 s for a store of everything (voskar-cli asks the module's capacity
+# first: two exchanges more than the window's store). It prints figures and fails on nothing
 # but a failed store. Takes a few seconds.
 #
 # Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${VOSKAR_BUILD_DIR:-build}
+bench_name=store_changes.sh
+. bench/bench_setup.sh
 cli="$build_dir/bin/voskar-cli"
 module="$build_dir/bin/voskar-virtual-module"
 sample=examples/stanice-zapad.txt
 tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
-for program in "$cli" "$module"; do
-  if [ ! -x "$program" ]; then
-    echo "store_changes.sh: $program is missing; build the project first." >&2
-    exit 1
-  fi
-done
+bench_programs "$cli" "$module"
 
 . scripts/virtual-module.sh
 make_work_dir
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+bench_folders "$work"
 
 # The module holds the sample; the new file differs from it in every byte of route 3's slot
 # (addresses 72..83), the most that a change of one route can write.
@@ -48,19 +45,12 @@ run() {
   local name=$1
   shift
   module_log="$work/$name.log" start_virtual_module "$module" "$work" --load "$sample" --line-speed 9600 --log-requests
-  local TIMEFORMAT='%R'
-  local status=0
-  { time "$cli" --port "$device" --tick-ms "$tick_ms" store "$work/new.txt" --changes-from "$work/base.txt" "$@" \
-    --ticks >"$work/$name.out" 2>"$work/$name.err"; } 2>"$work/$name.time" || status=$?
+  bench_timed "$name" "$cli" --port "$device" --tick-ms "$tick_ms" store "$work/new.txt" \
+    --changes-from "$work/base.txt" "$@" --ticks
   stop_virtual_module
-  if [ "$status" -ne 0 ]; then
-    echo "store_changes.sh: $name failed with status $status:" >&2
-    cat "$work/$name.out" "$work/$name.err" >&2
-    exit 1
-  fi
   local ticks wall
   ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
-  wall=$(cat "$work/$name.time")
+  read -r wall _ <"$work/$name.time"
   awk -v n="$name" -v k="$ticks" -v w="$wall" '
     / zápis adresy / { writes++; last = "w"; next }
     / čtení adresy / { reads++; last = "r"; next }

@@ -7,27 +7,22 @@
 # Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${VOSKAR_BUILD_DIR:-build}
+bench_name=transfer.sh
+. bench/bench_setup.sh
 cli="$build_dir/bin/voskar-cli"
 module="$build_dir/bin/voskar-virtual-module"
 sample=examples/stanice-zapad.txt
 tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
-for program in "$cli" "$module"; do
-  if [ ! -x "$program" ]; then
-    echo "transfer.sh: $program is missing; build the project first." >&2
-    exit 1
-  fi
-done
+bench_programs "$cli" "$module"
 
 . scripts/virtual-module.sh
 make_work_dir
+bench_folders "$work"
 
 load=()
 [ -f "$sample" ] && load=(--load "$sample")
 start_virtual_module "$module" "$work" "${load[@]}"
 
-# The settings folder is a throwaway one; the port is named outright anyway.
-export XDG_CONFIG_HOME="$work/config"
 ideal=$(awk -v t="$tick_ms" 'BEGIN { printf "%.3f", 817 * t / 1000 }')
 echo "voskar-cli against voskar-virtual-module ($device), tick $tick_ms ms, 64 routes"
 echo "ideal: 817 ticks x $tick_ms ms = $ideal s"
@@ -38,15 +33,7 @@ printf '%-8s %7s %10s %8s %9s %9s\n' command ticks "wall [s]" "/ ideal" "CPU [s]
 run() {
   local name=$1
   shift
-  local TIMEFORMAT='%R %U %S'
-  local status=0
-  { time "$cli" --port "$device" --tick-ms "$tick_ms" "$@" --ticks >"$work/$name.out" 2>"$work/$name.err"; } \
-    2>"$work/$name.time" || status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "transfer.sh: $name failed with status $status:" >&2
-    cat "$work/$name.out" "$work/$name.err" >&2
-    exit 1
-  fi
+  bench_timed "$name" "$cli" --port "$device" --tick-ms "$tick_ms" "$@" --ticks
   local ticks
   ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
   read -r wall user sys <"$work/$name.time"

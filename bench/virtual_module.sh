@@ -8,20 +8,16 @@
 # Uses the programs in ./build/bin (or $VOSKAR_BUILD_DIR/bin); build them first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${VOSKAR_BUILD_DIR:-build}
+bench_name=virtual_module.sh
+. bench/bench_setup.sh
 cli="$build_dir/bin/voskar-cli"
 module="$build_dir/bin/voskar-virtual-module"
 reader="$build_dir/bin/voskar-paced-reader"
-for program in "$cli" "$module" "$reader"; do
-  if [ ! -x "$program" ]; then
-    echo "virtual_module.sh: $program is missing; build the project first." >&2
-    exit 1
-  fi
-done
+bench_programs "$cli" "$module" "$reader"
 
 . scripts/virtual-module.sh
 make_work_dir
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+bench_folders "$work"
 clock_ticks=$(getconf CLK_TCK)
 
 # The CPU seconds a process has used so far.

@@ -35,8 +35,8 @@ public:
     void Verify();
     // route: the selected route, for a store of one route. Returns what the engine answered.
     StoreStart Store(StoreScopeValue scope, int route);
-    // A window that talks to the module itself opens only while no exchange runs: true, with the
-    // reason in the status line, while one does.
+    // The simulation window drives the module itself, so it opens only while no exchange runs:
+    // true, with the reason in the status line, while one does.
     bool RefuseWhileBusy();
     // "Po uložení ověřit" as the store dialog last left it; a change is written to the settings.
     bool VerifyAfterStore() const { return verifyAfterStore_; }

@@ -85,10 +85,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     FormCreate();
     CreateWindows();
     keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
-    connect(keeper_, &EditKeeper::restored, this, [this] {
-        RefreshRouteTable();
-        ShowEditStatus();
-    });
+    connect(keeper_, &EditKeeper::restored, this, &TMainForm1::ShowConfiguration);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -167,9 +164,8 @@ void TMainForm1::ConnectEngine()
     connect(&events_, &EngineEvents::progressChanged, panel_, &ModulePanel::SetProgress);
     connect(&events_, &EngineEvents::progressShown, panel_, &ModulePanel::ShowProgress);
     connect(&events_, &EngineEvents::readCompleted, this, [this] {
-        RefreshRouteTable();
         editStatus_.ReadFromModule();
-        ShowEditStatus();
+        ShowConfiguration();
     });
     connect(&events_, &EngineEvents::flowEnded, this, &TMainForm1::RunEnded);
     // Queued: the box must open after the tick has returned, so that the timer keeps ticking
@@ -252,8 +248,7 @@ void TMainForm1::HistorieModulu1Click()
 void TMainForm1::LoadChosen(const QString& path)
 {
     if (LoadConfiguration(path, config_, editStatus_, presenter_, this)) {
-        RefreshRouteTable();
-        ShowEditStatus();
+        ShowConfiguration();
     }
 }
 
@@ -334,8 +329,13 @@ void TMainForm1::Testnastavencesty1Click()
 
 void TMainForm1::RouteEdited()
 {
-    RefreshRouteTable();
     editStatus_.Edited();
+    ShowConfiguration();
+}
+
+void TMainForm1::ShowConfiguration()
+{
+    RefreshRouteTable();
     ShowEditStatus();
 }
 

@@ -135,6 +135,7 @@ private:
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
     void RouteEdited();  // after an accepted route edit, copy or clear
     void ShowEditStatus();
+    void ShowConfiguration();  // the grid and the edit status, once the configuration changed
 
     AppSettings& settings_;
     ConfigData& config_;

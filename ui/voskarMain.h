@@ -26,6 +26,7 @@ class EngineEvents;
 class PortSession;
 class FileChooser;
 class MessagePresenter;
+class ModuleCommands;
 class ModulePanel;
 class PortLister;
 class RouteGrid;
@@ -129,19 +130,12 @@ private:
     void FormCreate();
     void CreateWindows();
     void LoadChosen(const QString& path);  // the load of "Načíst data", of any file chosen
-    // Before a module command: a port that is not open (never opened, or its device was lost)
-    // is tried again, so that plugging the adapter back in is enough.
-    void EnsurePort();
-    void ShowConnection();
-    void CheckConnection();  // every tick: a port that closed itself lost its device
     void RunEnded(Flow flow, bool succeeded);
-    // A module command did nothing because an exchange runs: the status line says which.
-    void ShowBusy();
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
-    QString VerifyDifferencesText() const;
     void RouteEdited();  // after an accepted route edit, copy or clear
     void ShowEditStatus();
+    void ShowConfiguration();  // the grid and the edit status, once the configuration changed
 
     AppSettings& settings_;
     ConfigData& config_;
@@ -166,10 +160,9 @@ private:
     RouteGrid* Table1 = nullptr;
     ModulePanel* panel_ = nullptr;
     StatusLine* statusLine_ = nullptr;
+    std::unique_ptr<ModuleCommands> commands_;  // the port and the flows of the module commands
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
-
-    bool verifyAfterStore_ = false;
 
     // The windows this one opens, created once at start-up.
     TDlgStore1* dlgStore1_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "config_file.h"
 #include "history_names.h"
+#include "local_path.h"
 
 namespace voskar {
 
@@ -28,12 +29,6 @@ constexpr ScopeSuffix ScopeSuffixes[] = {
 
 // A run of files with one name in one second is no real case; the limit only ends the search.
 constexpr int MostNumbers = 1000;
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
-}
 
 HistoryTime TimeOf(const QDateTime& at)
 {
@@ -98,7 +93,7 @@ QString ModuleHistory::Keep(std::string_view kind, const ImageBytes& image, cons
             return {};
         }
         claim.close();
-        if (!SaveTextFile(FileSystemPath(path), path.toStdString(), text).ok) {
+        if (!SaveTextFile(LocalPath(path), path.toStdString(), text).ok) {
             QFile::remove(path);
             return {};
         }

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "config_file.h"
+#include "local_path.h"
 
 namespace voskar {
 
@@ -32,12 +32,6 @@ bool Occupied(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace
@@ -99,7 +93,7 @@ std::optional<FoundCopy> UnsavedCopySlot::Read() const
 
 bool UnsavedCopySlot::Write(const ImageBytes& image, const CopyOrigin& origin)
 {
-    return SaveTextFile(FileSystemPath(path_), path_.toStdString(), FormatKeptCopy(image, origin)).ok;
+    return SaveTextFile(LocalPath(path_), path_.toStdString(), FormatKeptCopy(image, origin)).ok;
 }
 
 bool UnsavedCopySlot::Remove()

@@ -1,14 +1,13 @@
 // The file dialogs of "Načíst data" and "Uložit data", and the load and save of the file chosen.
 
 #include "file_chooser.h"
+#include "local_path.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 
 namespace voskar {
@@ -26,12 +25,6 @@ QString RunDialog(QFileDialog& dialog, QString& lastFolder)
     const QString path = dialog.selectedFiles().constFirst();
     lastFolder = QFileInfo(path).absolutePath();
     return path;
-}
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace
@@ -86,12 +79,12 @@ QString DialogFileChooser::ChooseExportFile(QWidget* parent, const QString& capt
 
 LoadOutcome LoadChosenFile(const QString& path, ConfigData& config)
 {
-    return LoadConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config);
+    return LoadConfigFile(LocalPath(path), QDir::toNativeSeparators(path).toStdString(), config);
 }
 
 SaveOutcome SaveChosenFile(const QString& path, const ConfigData& config)
 {
-    return SaveConfigFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(), config);
+    return SaveConfigFile(LocalPath(path), QDir::toNativeSeparators(path).toStdString(), config);
 }
 
 }  // namespace voskar

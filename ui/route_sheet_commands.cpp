@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "config_file.h"
 #include "edit_status.h"
 #include "file_chooser.h"
+#include "local_path.h"
 #include "message_presenter.h"
 #include "route_csv.h"
 #include "route_sheet.h"
@@ -38,12 +38,6 @@ constexpr int PreviewHeight = 720;
 QString Text(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::filesystem::path FileSystemPath(const QString& path)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 }  // namespace
@@ -173,7 +167,7 @@ QString RouteSheetCommands::AskFile(QWidget* parent, const char* caption, const 
 void RouteSheetCommands::Save(QWidget* parent, const QString& path, const QByteArray& bytes)
 {
     const SaveOutcome outcome =
-        SaveTextFile(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString(),
+        SaveTextFile(LocalPath(path), QDir::toNativeSeparators(path).toStdString(),
                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!outcome.ok) {
         presenter_.Show(parent, MessageKind::Warning, Text(outcome.message));

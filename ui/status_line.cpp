@@ -50,6 +50,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     connect(&refusalShown_, &QTimer::timeout, this, [this] { ShowRefusal(QString()); });
     LBspojeni1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
+    LBspojeni1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // at the line's end, however wide its part
 
     addWidget(LBsoubor1, 1);
     addWidget(LBnacteni1, 6);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli.h"
+#include "standard_descriptors.h"
 #include "version.h"
 
 namespace voskar::cli {
@@ -103,6 +104,11 @@ voskar::cli::Args SplitValues(int argc, char** argv)
 int main(int argc, char** argv)
 {
     using namespace voskar::cli;
+    // Left closed by the caller, standard output would be the serial port once it opens, and the
+    // lines meant for the user would go to the module.
+    if (!voskar::HoldStandardDescriptors()) {
+        return ExitFile;  // not even /dev/null opens; nowhere to say so
+    }
     GlobalOptions options;
     bool help = false;
     bool version = false;

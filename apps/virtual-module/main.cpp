@@ -25,6 +25,7 @@
 #include "pty.h"
 #include "reply_timing.h"
 #include "request_log.h"
+#include "standard_descriptors.h"
 #include "version.h"
 
 namespace {
@@ -310,30 +311,6 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
         }
     }
     log.Finish();
-}
-
-// A descriptor 0, 1 or 2 left closed by the caller (`<&-`) would be the next one opened: the
-// pseudo-terminal would become standard input, and the console would take the tool's requests.
-// /dev/null holds each such place instead.
-bool HoldStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
-            continue;
-        }
-        const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (held < 0) {
-            return false;
-        }
-        if (held != fd) {
-            const bool moved = ::dup2(held, fd) == fd;
-            ::close(held);
-            if (!moved) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 bool WriteRecord(const std::string& path, const std::vector<RecordedMessage>& recorded)

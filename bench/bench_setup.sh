@@ -34,4 +34,25 @@ bench_timed() {
   fi
 }
 
+# bench_work: a throwaway work folder ($work) that holds the XDG folders, and the virtual module's
+# helpers (start_virtual_module, stop_virtual_module), which stop the module when the script ends.
+bench_work() {
+  . scripts/virtual-module.sh
+  make_work_dir
+  bench_folders "$work"
+}
+
+# bench_report NAME REFERENCE: one line of a command timed by bench_timed with --ticks: its engine
+# ticks, wall time and its ratio to REFERENCE seconds, CPU time and its share of the wall time.
+bench_report() {
+  local ticks wall user sys
+  ticks=$(sed -n 's/^ticks: //p' "$work/$1.err")
+  read -r wall user sys <"$work/$1.time"
+  awk -v n="$1" -v k="$ticks" -v w="$wall" -v u="$user" -v s="$sys" -v r="$2" 'BEGIN {
+    printf "%-8s %7d %10.2f %8.4f %9.3f %8.3f%%\n", n, k, w, w / r, u + s, 100 * (u + s) / w }'
+}
+
 build_dir=${VOSKAR_BUILD_DIR:-build}
+cli="$build_dir/bin/voskar-cli"
+module="$build_dir/bin/voskar-virtual-module"
+sample=examples/stanice-zapad.txt

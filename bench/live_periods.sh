@@ -17,19 +17,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bench_name=live_periods.sh
 . bench/bench_setup.sh
-cli="$build_dir/bin/voskar-cli"
-module="$build_dir/bin/voskar-virtual-module"
 sender="$build_dir/bin/voskar-simulation-sender"
 tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
 periods=${VOSKAR_BENCH_PERIODS:-100}
 bench_programs "$cli" "$module" "$sender"
 
-. scripts/virtual-module.sh
-make_work_dir
+bench_work
 monitor_pid=
 trap '[ -n "$monitor_pid" ] && kill "$monitor_pid" 2>/dev/null; stop_virtual_module; rm -rf "$work"' EXIT
 
-bench_folders "$work"
 start_virtual_module "$module" "$work" -v
 log="$work/module.log"
 status_target=$((4 * tick_ms))

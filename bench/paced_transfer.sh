@@ -10,14 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bench_name=paced_transfer.sh
 . bench/bench_setup.sh
-cli="$build_dir/bin/voskar-cli"
-module="$build_dir/bin/voskar-virtual-module"
-sample=examples/stanice-zapad.txt
 bench_programs "$cli" "$module"
 
-. scripts/virtual-module.sh
-make_work_dir
-bench_folders "$work"
+bench_work
 
 start_virtual_module "$module" "$work" --load "$sample" --line-speed 9600
 
@@ -32,11 +27,7 @@ run() {
   local name=$1
   shift
   bench_timed "$name" "$cli" --fast --port "$device" "$@" --ticks
-  local ticks
-  ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
-  read -r wall user sys <"$work/$name.time"
-  awk -v n="$name" -v k="$ticks" -v w="$wall" -v u="$user" -v s="$sys" -v l="$limit" 'BEGIN {
-    printf "%-8s %7d %10.2f %8.3f %9.3f %8.2f%%\n", n, k, w, w / l, u + s, 100 * (u + s) / w }'
+  bench_report "$name" "$limit"
 }
 
 run read read "$work/read.txt"

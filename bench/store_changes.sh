@@ -12,15 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bench_name=store_changes.sh
 . bench/bench_setup.sh
-cli="$build_dir/bin/voskar-cli"
-module="$build_dir/bin/voskar-virtual-module"
-sample=examples/stanice-zapad.txt
 tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
 bench_programs "$cli" "$module"
 
-. scripts/virtual-module.sh
-make_work_dir
-bench_folders "$work"
+bench_work
 
 # The module holds the sample; the new file differs from it in every byte of route 3's slot
 # (addresses 72..83), the most that a change of one route can write.

@@ -9,15 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bench_name=transfer.sh
 . bench/bench_setup.sh
-cli="$build_dir/bin/voskar-cli"
-module="$build_dir/bin/voskar-virtual-module"
-sample=examples/stanice-zapad.txt
 tick_ms=${VOSKAR_BENCH_TICK_MS:-100}  # a shorter tick only to try the script out
 bench_programs "$cli" "$module"
 
-. scripts/virtual-module.sh
-make_work_dir
-bench_folders "$work"
+bench_work
 
 load=()
 [ -f "$sample" ] && load=(--load "$sample")
@@ -34,11 +29,7 @@ run() {
   local name=$1
   shift
   bench_timed "$name" "$cli" --port "$device" --tick-ms "$tick_ms" "$@" --ticks
-  local ticks
-  ticks=$(sed -n 's/^ticks: //p' "$work/$name.err")
-  read -r wall user sys <"$work/$name.time"
-  awk -v n="$name" -v k="$ticks" -v w="$wall" -v u="$user" -v s="$sys" -v i="$ideal" 'BEGIN {
-    printf "%-8s %7d %10.2f %8.4f %9.3f %8.3f%%\n", n, k, w, w / i, u + s, 100 * (u + s) / w }'
+  bench_report "$name" "$ideal"
 }
 
 run read read "$work/read.txt"

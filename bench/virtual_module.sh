@@ -10,14 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bench_name=virtual_module.sh
 . bench/bench_setup.sh
-cli="$build_dir/bin/voskar-cli"
-module="$build_dir/bin/voskar-virtual-module"
 reader="$build_dir/bin/voskar-paced-reader"
 bench_programs "$cli" "$module" "$reader"
 
-. scripts/virtual-module.sh
-make_work_dir
-bench_folders "$work"
+bench_work
 clock_ticks=$(getconf CLK_TCK)
 
 # The CPU seconds a process has used so far.

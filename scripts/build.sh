@@ -16,5 +16,10 @@ while [ $# -gt 0 ]; do
     shift
   fi
 done
-cmake -S . -B "$build_dir" "${configure[@]}" >/dev/null
+# ccache, where installed, makes a rebuild of unchanged sources (another checkout too) a lookup.
+launcher=()
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build_dir" "${launcher[@]}" "${configure[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"

@@ -11,6 +11,7 @@ packages=(
   poppler-utils
   clang libclang-rt-dev clang-format
   dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion poppler-utils
+  ccache
 )
 
 # One question to dpkg for all of them; apt is asked only when something is missing.

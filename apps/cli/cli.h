@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_settings.h"
+#include "cli_options.h"
 #include "module_history.h"
 #include "port_session.h"
 #include "qt_serial_line.h"
@@ -31,7 +32,15 @@ struct GlobalOptions {
     bool fast = false;   // read, verify and store with reply pacing
 };
 
-using Args = std::vector<std::string>;
+// One run of a command: its name and arguments (the program's options taken out), the program's
+// options, and the process's own arguments, which Qt's application wants.
+struct CommandCall {
+    std::string name;
+    GlobalOptions options;
+    Args args;
+    int argc = 0;
+    char** argv = nullptr;
+};
 
 // The main window stays silent when the module does not answer; a command line has to say why it
 // failed.
@@ -49,11 +58,10 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
 int RunSheet(const Args& args, int argc, char** argv);
 
 // Module commands: identify, read FILE, verify FILE, store FILE [--scope ...] [--verify].
-int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
+int RunModuleCommand(const CommandCall& call);
 
 // Live commands: switch N straight|diverging, relays LIST|none, signal N CODE, monitor [--count N].
-bool IsLiveCommand(const std::string& command);
-int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv);
+int RunLiveCommand(const CommandCall& call);
 
 // The real serial line and its session, with the settings file's port mapping. Made once the
 // Qt application exists.
@@ -87,7 +95,7 @@ private:
 
 void PrintUsage(std::ostream& err);
 
-// Reports a wrong command line on err, with the usage text; returns ExitUsage.
+// Reports a wrong command line on err in one line, and where the usage is told; returns ExitUsage.
 int UsageError(std::ostream& err, const std::string& reason);
 
 // What a command does with a file that loads only leniently (cut short, or with lines not as the

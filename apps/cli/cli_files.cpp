@@ -33,7 +33,7 @@ std::ostream& ErrorLine(std::ostream& err)
 int UsageError(std::ostream& err, const std::string& reason)
 {
     ErrorLine(err) << reason << "\n";
-    PrintUsage(err);
+    err << "Try '" << ProgramName << " --help'.\n";
     return ExitUsage;
 }
 

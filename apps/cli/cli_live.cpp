@@ -198,17 +198,25 @@ int SendManualCommand(const Message& message, const GlobalOptions& options, int 
     return ExitOk;
 }
 
+constexpr OptionSpec MonitorOptions[] = {
+    {"--count", "a number of lines, 1 or more"},
+};
+
 int Monitor(const Args& args, const GlobalOptions& options, int argc, char** argv)
 {
+    ParsedOptions parsed;
+    std::string error;
+    if (!ParseOptions(args, MonitorOptions, false, parsed, error)) {
+        return UsageError(std::cerr, "monitor: " + error);
+    }
+    if (!parsed.Rest.empty()) {
+        return UsageError(std::cerr, "monitor takes only --count N");
+    }
     std::optional<int> count;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--count" && !count && i + 1 < args.size()) {
-            count = ParseNumber(args[++i], 1, 1000000000);
-            if (!count) {
-                return UsageError(std::cerr, "monitor --count needs a number of lines, 1 or more");
-            }
-        } else {
-            return UsageError(std::cerr, "monitor takes only --count N");
+    if (const auto value = parsed.Value("--count")) {
+        count = ParseNumber(*value, 1, 1000000000);
+        if (!count) {
+            return UsageError(std::cerr, "monitor --count needs a number of lines, 1 or more");
         }
     }
 
@@ -271,22 +279,22 @@ int Monitor(const Args& args, const GlobalOptions& options, int argc, char** arg
 
 }  // namespace
 
-bool IsLiveCommand(const std::string& command)
+int RunLiveCommand(const CommandCall& call)
 {
-    return command == "switch" || command == "relays" || command == "signal" || command == "monitor";
-}
-
-int RunLiveCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
-{
-    if (command == "monitor") {
-        return Monitor(args, options, argc, argv);
+    if (call.name == "monitor") {
+        return Monitor(call.args, call.options, call.argc, call.argv);
+    }
+    for (const std::string& arg : call.args) {
+        if (arg.size() > 1 && arg[0] == '-') {
+            return UsageError(std::cerr, call.name + ": unknown option '" + arg + "'");
+        }
     }
     std::string error;
-    const auto message = ParseManualCommand(command, args, error);
+    const auto message = ParseManualCommand(call.name, call.args, error);
     if (!message) {
         return UsageError(std::cerr, error);
     }
-    return SendManualCommand(*message, options, argc, argv);
+    return SendManualCommand(*message, call.options, call.argc, call.argv);
 }
 
 }  // namespace voskar::cli

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,55 +74,58 @@ std::optional<int> ParseRouteNumber(const std::string& text)
     return n;
 }
 
+bool ScopeWantsRoute(std::string_view scope)
+{
+    return scope == "route";
+}
+
+// store's own options; read, verify and identify take none.
+constexpr OptionSpec StoreOptions[] = {
+    {"--verify"},
+    {"--force"},
+    {"--changes-from", "a BASE file"},
+    {"--scope", "peripherals, all or route N", {}, ScopeWantsRoute},
+};
+
 // identify takes no FILE; read, verify and store take one; --scope, --changes-from and --verify
 // belong to store alone, and a store writes either a scope or the changes.
 std::optional<CommandLine> ParseCommandLine(const std::string& command, const Args& args, std::string& error)
 {
+    ParsedOptions parsed;
+    const std::span<const OptionSpec> table =
+        command == "store" ? std::span<const OptionSpec>(StoreOptions) : std::span<const OptionSpec>();
+    if (!ParseOptions(args, table, false, parsed, error)) {
+        error = command + ": " + error;
+        return std::nullopt;
+    }
     CommandLine line;
-    Args files;
-    bool scopeGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--verify" && command == "store") {
-            line.verify = true;
-        } else if (arg == "--changes-from" && command == "store") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "store --changes-from needs a BASE file";
+    line.verify = parsed.Has("--verify");
+    line.force = parsed.Has("--force");
+    line.changesFrom = parsed.Value("--changes-from");
+    if (parsed.Has("--scope")) {
+        const Args& scope = parsed.Words("--scope");
+        if (scope[0] == "peripherals" && scope.size() == 1) {
+            line.scope = StoreScopeValue::Peripherals;
+        } else if (scope[0] == "all" && scope.size() == 1) {
+            line.scope = StoreScopeValue::All;
+        } else if (scope[0] == "route") {
+            const auto n = scope.size() == 2 ? ParseRouteNumber(scope[1]) : std::nullopt;
+            if (!n) {
+                error = "store --scope route needs a route number 1.." + std::to_string(RouteCount);
                 return std::nullopt;
             }
-            line.changesFrom = args[++i];
-        } else if (arg == "--force" && command == "store") {
-            line.force = true;
-        } else if (arg == "--scope" && command == "store") {
-            scopeGiven = true;
-            const std::string scope = i + 1 < args.size() ? args[++i] : "";
-            if (scope == "peripherals") {
-                line.scope = StoreScopeValue::Peripherals;
-            } else if (scope == "all") {
-                line.scope = StoreScopeValue::All;
-            } else if (scope == "route") {
-                const auto n = i + 1 < args.size() ? ParseRouteNumber(args[++i]) : std::nullopt;
-                if (!n) {
-                    error = "store --scope route needs a route number 1.." + std::to_string(RouteCount);
-                    return std::nullopt;
-                }
-                line.scope = StoreScopeValue::Route;
-                line.route = *n;
-            } else {
-                error = "store --scope needs peripherals, all or route N";
-                return std::nullopt;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = command + ": unknown option '" + arg + "'";
-            return std::nullopt;
+            line.scope = StoreScopeValue::Route;
+            line.route = *n;
         } else {
-            files.push_back(arg);
+            error = "store --scope needs peripherals, all or route N";
+            return std::nullopt;
         }
     }
-    if (line.changesFrom && scopeGiven) {
+    if (line.changesFrom && parsed.Has("--scope")) {
         error = "store takes either --scope or --changes-from";
         return std::nullopt;
     }
+    const Args& files = parsed.Rest;
     const std::size_t wanted = command == "identify" ? 0 : 1;
     if (files.size() != wanted) {
         error = wanted == 0 ? command + " takes no FILE" : command + " needs exactly one FILE";
@@ -277,10 +281,13 @@ bool StoreWithinCapacity(const CommandLine& line, const ConfigData& config, Iden
 
 }  // namespace
 
-int RunModuleCommand(const std::string& command, const GlobalOptions& options, const Args& args, int argc, char** argv)
+int RunModuleCommand(const CommandCall& call)
 {
+    const std::string& command = call.name;
+    const GlobalOptions& options = call.options;
+    int argc = call.argc;
     std::string error;
-    const auto line = ParseCommandLine(command, args, error);
+    const auto line = ParseCommandLine(command, call.args, error);
     if (!line) {
         return UsageError(std::cerr, error);
     }
@@ -311,7 +318,7 @@ int RunModuleCommand(const std::string& command, const GlobalOptions& options, c
         }
     }
 
-    QCoreApplication app(argc, argv);
+    QCoreApplication app(argc, call.argv);
     CliPort port;
     if (!port.Open(options)) {
         return ExitModule;

@@ -1,10 +1,12 @@
 // voskar-cli: the configuration tool's commands for scripts and terminals.
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string>
 
 #include "cli.h"
+#include "cli_options.h"
 #include "standard_descriptors.h"
 #include "version.h"
 
@@ -75,109 +77,106 @@ void PrintUsage(std::ostream& err)
 
 namespace {
 
-// Options that take a value, which may follow as the next argument or after '=' in the same one.
-bool TakesValue(const std::string& option)
-{
-    return option == "--port" || option == "--tick-ms" || option == "--scope" || option == "--count" ||
-           option == "--changes-from";
-}
+using namespace voskar::cli;
 
-// "--port=DEV" becomes "--port" "DEV", so that every command reads one form.
-voskar::cli::Args SplitValues(int argc, char** argv)
+// The program's own options; they may stand anywhere on the line, before or after the command.
+constexpr OptionSpec ProgramOptions[] = {
+    {"--port", "a DEVICE or COMn"},
+    {"--tick-ms", "a number of milliseconds, 1..10000"},
+    {"--ticks"},
+    {"--fast"},
+    {"--help", {}, "-h"},
+    {"--version"},
+};
+
+// Everything a command needs to run: its name and arguments, the program's options, and what Qt
+// takes to start.
+struct Command {
+    std::string_view name;
+    int (*run)(const CommandCall& call);
+};
+
+// The commands; a new one is a row here and its entry in the usage text.
+constexpr Command Commands[] = {
+    {"show", [](const CommandCall& c) { return RunShow(c.args, std::cout, std::cerr); }},
+    {"convert", [](const CommandCall& c) { return RunConvert(c.args, std::cout, std::cerr); }},
+    {"diff", [](const CommandCall& c) { return RunDiff(c.args, std::cout, std::cerr); }},
+    {"sheet", [](const CommandCall& c) { return RunSheet(c.args, c.argc, c.argv); }},
+    {"identify", RunModuleCommand},
+    {"read", RunModuleCommand},
+    {"verify", RunModuleCommand},
+    {"store", RunModuleCommand},
+    {"switch", RunLiveCommand},
+    {"relays", RunLiveCommand},
+    {"signal", RunLiveCommand},
+    {"monitor", RunLiveCommand},
+};
+
+std::optional<int> ParseTickMs(const std::string& value)
 {
-    voskar::cli::Args args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const std::size_t equals = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && equals != std::string::npos && TakesValue(arg.substr(0, equals))) {
-            args.push_back(arg.substr(0, equals));
-            args.push_back(arg.substr(equals + 1));
-        } else {
-            args.push_back(arg);
-        }
+    int ms = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (ec != std::errc{} || end != value.data() + value.size() || ms < 1 || ms > 10000) {
+        return std::nullopt;
     }
-    return args;
+    return ms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace voskar::cli;
     // Left closed by the caller, standard output would be the serial port once it opens, and the
     // lines meant for the user would go to the module.
     if (!voskar::HoldStandardDescriptors()) {
         return ExitFile;  // not even /dev/null opens; nowhere to say so
     }
-    GlobalOptions options;
-    bool help = false;
-    bool version = false;
-    // The program's own options may stand anywhere; the rest is the command and its arguments.
-    Args rest;
-    const Args args = SplitValues(argc, argv);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--port" || arg == "--tick-ms") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                return UsageError(std::cerr, arg + (arg == "--port" ? " needs a DEVICE or COMn" : " needs a number"));
-            }
-            const std::string& value = args[++i];
-            if (arg == "--port") {
-                options.port = value;
-                continue;
-            }
-            int ms = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-            if (ec != std::errc{} || end != value.data() + value.size() || ms < 1 || ms > 10000) {
-                return UsageError(std::cerr, "--tick-ms needs a number of milliseconds, 1..10000");
-            }
-            options.tickMs = ms;
-        } else if (arg == "--ticks") {
-            options.ticks = true;
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "-h" || arg == "--help") {
-            help = true;
-        } else if (arg == "--version") {
-            version = true;
-        } else {
-            rest.push_back(arg);
-        }
-    }
-    if (help) {
+    const Args args(argv + 1, argv + argc);
+    ParsedOptions parsed;
+    std::string error;
+    // --help and --version answer whatever else the line holds, even a mistake.
+    const bool parsedWell = ParseOptions(args, ProgramOptions, true, parsed, error);
+    if (parsed.Has("--help")) {
         PrintUsage(std::cout);
         return ExitOk;
     }
-    if (version) {
+    if (parsed.Has("--version")) {
         std::cout << ProgramName << ' ' << voskar::ProgramVersion << '\n';
         return ExitOk;
     }
-    if (rest.empty()) {
+    if (!parsedWell) {
+        return UsageError(std::cerr, error);
+    }
+    GlobalOptions options;
+    options.port = parsed.Value("--port");
+    options.ticks = parsed.Has("--ticks");
+    options.fast = parsed.Has("--fast");
+    if (const auto tick = parsed.Value("--tick-ms")) {
+        const auto ms = ParseTickMs(*tick);
+        if (!ms) {
+            return UsageError(std::cerr, "--tick-ms needs a number of milliseconds, 1..10000");
+        }
+        options.tickMs = *ms;
+    }
+    // The first word that is no option of the program's is the command; the rest is its own.
+    Args rest = parsed.Rest;
+    const auto commandWord = std::find_if(rest.begin(), rest.end(),
+                                          [](const std::string& word) { return word.size() < 2 || word[0] != '-'; });
+    if (commandWord == rest.end()) {
+        if (!rest.empty()) {
+            return UsageError(std::cerr, "unknown option '" + rest.front().substr(0, rest.front().find('=')) + "'");
+        }
         return UsageError(std::cerr, "a COMMAND is needed");
+    }
+    if (commandWord != rest.begin()) {
+        return UsageError(std::cerr, "unknown option '" + rest.front().substr(0, rest.front().find('=')) + "'");
     }
     const std::string command = rest.front();
     rest.erase(rest.begin());
-
-    if (command == "show") {
-        return RunShow(rest, std::cout, std::cerr);
-    }
-    if (command == "convert") {
-        return RunConvert(rest, std::cout, std::cerr);
-    }
-    if (command == "diff") {
-        return RunDiff(rest, std::cout, std::cerr);
-    }
-    if (command == "sheet") {
-        return RunSheet(rest, argc, argv);
-    }
-    if (command == "identify" || command == "read" || command == "verify" || command == "store") {
-        return RunModuleCommand(command, options, rest, argc, argv);
-    }
-    if (IsLiveCommand(command)) {
-        return RunLiveCommand(command, options, rest, argc, argv);
-    }
-    if (command.size() > 1 && command[0] == '-') {
-        return UsageError(std::cerr, "unknown option '" + command + "'");
+    for (const Command& entry : Commands) {
+        if (entry.name == command) {
+            return entry.run(CommandCall{command, options, rest, argc, argv});
+        }
     }
     return UsageError(std::cerr, "unknown command '" + command + "'");
 }

@@ -136,6 +136,7 @@ TEST_F(Cli, TheSamplesHoldRoutesAndPeripherals)
 struct UsageCase {
     const char* name;
     const char* arguments;
+    const char* reason;  // the one line that says what was wrong, after "voskar-cli: "
 };
 
 // Names the case in test listings.
@@ -146,30 +147,53 @@ void PrintTo(const UsageCase& c, std::ostream* os)
 
 class CliUsage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(CliUsage, WrongUsageExitsWith2AndTheUsageText)
+// One line that says what was wrong and where help is; nothing written, nothing sent.
+TEST_P(CliUsage, WrongUsageExitsWith2AndSaysWhatWasWrong)
 {
     WriteAll(dir_ / "a.txt", FormatConfigText(ImageBytes{}));
     const RunResult r = Run(GetParam().arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("voskar-cli: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\nUsage: voskar-cli"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "voskar-cli: " + std::string(GetParam().reason) + "\nTry 'voskar-cli --help'.\n");
     EXPECT_FALSE(fs::exists(dir_ / "b.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliUsage,
-                         ::testing::Values(UsageCase{"ShowWithoutFile", "show"},
-                                           UsageCase{"ShowTwoFiles", "show a.txt a.txt"},
-                                           UsageCase{"ShowPeripheralsWithoutFile", "show --peripherals"},
-                                           UsageCase{"ShowUnknownOption", "show --routes a.txt"},
-                                           UsageCase{"ConvertWithoutOut", "convert a.txt"},
-                                           UsageCase{"ConvertThreeFiles", "convert a.txt b.txt c.txt"},
-                                           UsageCase{"ConvertUnknownOption", "convert --quick a.txt b.txt"},
-                                           UsageCase{"DiffOneFile", "diff a.txt"},
-                                           UsageCase{"DiffThreeFiles", "diff a.txt a.txt a.txt"},
-                                           UsageCase{"DiffUnknownOption", "diff --brief a.txt a.txt"},
-                                           UsageCase{"NoCommand", ""}, UsageCase{"UnknownCommand", "cmp a.txt a.txt"}),
-                         [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsage,
+    ::testing::Values(
+        UsageCase{"ShowWithoutFile", "show", "show needs exactly one FILE"},
+        UsageCase{"ShowTwoFiles", "show a.txt a.txt", "show needs exactly one FILE"},
+        UsageCase{"ShowPeripheralsWithoutFile", "show --peripherals", "show needs exactly one FILE"},
+        UsageCase{"ShowUnknownOption", "show --routes a.txt", "show: unknown option '--routes'"},
+        UsageCase{"ConvertWithoutOut", "convert a.txt", "convert needs IN and OUT"},
+        UsageCase{"ConvertThreeFiles", "convert a.txt b.txt c.txt", "convert needs IN and OUT"},
+        UsageCase{"ConvertUnknownOption", "convert --quick a.txt b.txt", "convert: unknown option '--quick'"},
+        UsageCase{"DiffOneFile", "diff a.txt", "diff needs two files, A and B"},
+        UsageCase{"DiffThreeFiles", "diff a.txt a.txt a.txt", "diff needs two files, A and B"},
+        UsageCase{"DiffUnknownOption", "diff --brief a.txt a.txt", "diff: unknown option '--brief'"},
+        UsageCase{"NoCommand", "", "a COMMAND is needed"},
+        UsageCase{"UnknownCommand", "cmp a.txt a.txt", "unknown command 'cmp'"},
+        UsageCase{"UnknownOptionBeforeTheCommand", "--quick show a.txt", "unknown option '--quick'"},
+        UsageCase{"FlagWithAValue", "store a.txt --verify=yes", "store: --verify takes no value"},
+        // The same option twice with another value: which one was meant is not for the program to guess.
+        UsageCase{"PortTwice", "--port x --port y identify", "--port given twice, as 'x' and as 'y'"},
+        UsageCase{"PortTwiceInBothForms", "--port=x identify --port y", "--port given twice, as 'x' and as 'y'"},
+        UsageCase{"TickTwice", "--tick-ms 5 identify --tick-ms=7", "--tick-ms given twice, as '5' and as '7'"},
+        UsageCase{"ChangesFromTwice", "store a.txt --changes-from a.txt --changes-from b.txt",
+                  "store: --changes-from given twice, as 'a.txt' and as 'b.txt'"},
+        UsageCase{"ScopeTwice", "store a.txt --scope route 5 --scope route 6",
+                  "store: --scope given twice, as 'route 5' and as 'route 6'"},
+        UsageCase{"CountTwice", "monitor --count 1 --count 2", "monitor: --count given twice, as '1' and as '2'"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// Given twice with the same value, an option means what it means once: the command runs.
+TEST_F(Cli, AnOptionRepeatedWithTheSameValueIsTakenOnce)
+{
+    WriteAll(dir_ / "a.txt", FormatConfigText(ImageBytes{}));
+    const RunResult r = Run("--tick-ms 50 show a.txt --tick-ms=50 --csv --csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
 
 struct FileErrorCase {
     const char* name;

@@ -897,8 +897,10 @@ private slots:
         QFETCH(QStringList, command);
         const CliResult result = RunCli(QStringList{"--port", Path("no-tty")} + command);
         QCOMPARE(result.exitCode, 2);
+        // One line that says what was wrong, then where help is.
         QVERIFY2(result.err.startsWith("voskar-cli: "), result.err.constData());
-        QVERIFY(result.err.contains("\nUsage:"));
+        QVERIFY2(result.err.endsWith("\nTry 'voskar-cli --help'.\n"), result.err.constData());
+        QCOMPARE(result.err.count('\n'), 2);
         QCOMPARE(result.out, QByteArray());
     }
 

@@ -27,9 +27,9 @@ constexpr std::string_view FormatErrorText = "Chyba formatu dat !";
 constexpr std::string_view ReadErrorText = "Chyba čtení souboru dat: ";
 constexpr std::string_view WriteErrorText = "Chyba zápisu souboru dat: ";
 constexpr std::string_view ExportWriteErrorText = "Chyba zápisu souboru: ";
-// Added to the open error's text, in the way the port's open error gives its reason.
-constexpr std::string_view NoWriterText = "  (do roury nikdo nezapisuje)";
-constexpr std::string_view NothingArrivedText = "  (nepřišla žádná data)";
+// Why a file did not open where the system gives no reason of its own.
+constexpr std::string_view NoWriterText = "do roury nikdo nezapisuje";
+constexpr std::string_view NothingArrivedText = "nepřišla žádná data";
 
 constexpr std::string_view ReportHead = "Soubor načten s výhradami: ";
 
@@ -44,6 +44,19 @@ LoadOutcome Refusal(LoadStatus status, std::string message)
 LoadOutcome ReadFailure(const std::string& displayName)
 {
     return Refusal(LoadStatus::ReadError, std::string(ReadErrorText) + displayName);
+}
+
+// The written text, then the file's name apart from it: after a text that ends a sentence ("!")
+// a blank, else a colon.
+std::string Named(std::string_view text, const std::string& displayName)
+{
+    return std::string(text) + (text.ends_with('!') ? " " : ": ") + displayName;
+}
+
+// "Chyba otevreni souboru  dat: a.txt (No such file or directory)".
+std::string CannotOpenMessage(const std::string& displayName, std::string_view reason)
+{
+    return Named(CannotOpenText, displayName) + " (" + std::string(reason) + ")";
 }
 
 void AppendLine(std::string& text, std::string_view line)
@@ -118,13 +131,13 @@ LoadOutcome LoadConfigFile(const std::filesystem::path& path, const std::string&
 {
     InputFile file(path);
     if (file.GetState() != InputFile::State::Open) {
-        return Refusal(LoadStatus::CannotOpen, std::string(CannotOpenText) + displayName);
+        return Refusal(LoadStatus::CannotOpen, CannotOpenMessage(displayName, file.OpenError().message()));
     }
     LoadOutcome outcome = LoadConfigStream(file.Stream(), displayName, config);
     if (outcome.status == LoadStatus::ReadError && file.Stalled() && file.NothingArrived()) {
         // Opening a pipe used to wait for a writer; now the wait is the read's, and it says so.
-        outcome = Refusal(LoadStatus::CannotOpen, std::string(CannotOpenText) + displayName +
-                                                      std::string(file.IsPipe() ? NoWriterText : NothingArrivedText));
+        outcome = Refusal(LoadStatus::CannotOpen,
+                          CannotOpenMessage(displayName, file.IsPipe() ? NoWriterText : NothingArrivedText));
     }
     return outcome;
 }
@@ -146,7 +159,7 @@ LoadOutcome LoadConfigStream(std::istream& in, const std::string& displayName, C
     } else if (hasFirstLine && line.Is(LegacyVersionMark)) {
         outcome.version = FileVersion::Legacy;
     } else {
-        return Refusal(LoadStatus::UnknownFormat, std::string(UnknownFormatText) + displayName);
+        return Refusal(LoadStatus::UnknownFormat, Named(UnknownFormatText, displayName));
     }
 
     // Into a copy, so that a file that breaks off half-way leaves the configuration as it was;

@@ -30,8 +30,8 @@ std::string FormatConfigText(const ImageBytes& image);
 enum class LoadStatus {
     Loaded,         // the image was replaced and the routes rebuilt
     NoData,         // no "*" line, or nothing after it: nothing changed, and the GUI says nothing
-    CannotOpen,     // "Chyba otevreni souboru  dat" + file name
-    UnknownFormat,  // "Neznámý format dat !" + file name
+    CannotOpen,     // "Chyba otevreni souboru  dat: " + file name + " (" + the system's reason + ")"
+    UnknownFormat,  // "Neznámý format dat ! " + file name
     FormatError,    // "Chyba formatu dat !"
     ReadError,      // the file system failed while reading: "Chyba čtení souboru dat: " + file name
 };
@@ -66,7 +66,7 @@ struct LoadOutcome {
 // whatever goes wrong, config changes only when the whole file was read: then the image is
 // replaced and the routes rebuilt (an old file is converted to the current layout at once).
 // displayName is the file name that messages carry. Nothing waits for ever: a pipe that nobody
-// writes into cannot be opened ("... (do roury nikdo nezapisuje)"), and a pipe or device that
+// writes into cannot be opened ("...: NAME (do roury nikdo nezapisuje)"), and a pipe or device that
 // stops giving data is a read error.
 LoadOutcome LoadConfigFile(const std::filesystem::path& path, const std::string& displayName, ConfigData& config);
 // The same from a stream that is already open (read in binary mode); a stream that goes bad is a

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <system_error>
 
 namespace voskar {
 
@@ -27,6 +28,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     State GetState() const { return state_; }
+    // Why the file did not open, as the system says it ("No such file or directory").
+    std::error_code OpenError() const { return openError_; }
     // Reading fails (the stream goes bad) on an error of the file system or a stall.
     std::istream& Stream() { return *stream_; }
 
@@ -40,6 +43,7 @@ public:
 
 private:
     State state_ = State::CannotOpen;
+    std::error_code openError_;
     bool pipe_ = false;
     std::unique_ptr<Source> source_;
     std::unique_ptr<std::istream> stream_;

@@ -76,10 +76,13 @@ InputFile::InputFile(const std::filesystem::path& path)
     // line; it does nothing to a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        openError_ = std::error_code(errno, std::generic_category());
         return;
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || S_ISDIR(opened.st_mode)) {
+        openError_ = S_ISDIR(opened.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                             : std::error_code(errno, std::generic_category());
         ::close(fd);
         return;
     }

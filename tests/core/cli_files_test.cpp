@@ -237,13 +237,13 @@ TEST_P(CliFileError, ShowAndConvertExitWith4AndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFileError,
-    ::testing::Values(FileErrorCase{"Missing", nullptr, "Chyba otevreni souboru  datin.txt"},
-                      FileErrorCase{"UnknownFormat", "K2.4 \r\n*\r\n0000:00\r\n", "Neznámý format dat !in.txt"},
-                      FileErrorCase{"Empty", "", "Neznámý format dat !in.txt"},
-                      FileErrorCase{"AddressOutOfRange", "K2.4\r\n*\r\n0000:00\r\n0330:00\r\n",
-                                    "Chyba formatu dat ! in.txt"},
-                      FileErrorCase{"NoHeaderEnd", "K2.4\r\nV0006:0008\r\n", "Soubor neobsahuje žádná data: in.txt"},
-                      FileErrorCase{"NothingAfterHeader", "K2.4\r\n*\r\n", "Soubor neobsahuje žádná data: in.txt"}),
+    ::testing::Values(
+        FileErrorCase{"Missing", nullptr, "Chyba otevreni souboru  dat: in.txt (No such file or directory)"},
+        FileErrorCase{"UnknownFormat", "K2.4 \r\n*\r\n0000:00\r\n", "Neznámý format dat ! in.txt"},
+        FileErrorCase{"Empty", "", "Neznámý format dat ! in.txt"},
+        FileErrorCase{"AddressOutOfRange", "K2.4\r\n*\r\n0000:00\r\n0330:00\r\n", "Chyba formatu dat ! in.txt"},
+        FileErrorCase{"NoHeaderEnd", "K2.4\r\nV0006:0008\r\n", "Soubor neobsahuje žádná data: in.txt"},
+        FileErrorCase{"NothingAfterHeader", "K2.4\r\n*\r\n", "Soubor neobsahuje žádná data: in.txt"}),
     [](const ::testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Cli, ConvertThatCannotSaveExitsWith4AndKeepsNothing)
@@ -331,7 +331,7 @@ TEST_F(Cli, LoadFromAPipeReadsItOrSaysNobodyWritesIntoIt)
     const RunResult lonely = Run("show pipe");
     EXPECT_EQ(lonely.status, 4);
     EXPECT_EQ(lonely.out, "");
-    EXPECT_EQ(lonely.err, "voskar-cli: Chyba otevreni souboru  datpipe  (do roury nikdo nezapisuje)\n");
+    EXPECT_EQ(lonely.err, "voskar-cli: Chyba otevreni souboru  dat: pipe (do roury nikdo nezapisuje)\n");
 }
 
 // The samples differ in their peripherals and in routes 1 and 3..8: named first, then every byte.

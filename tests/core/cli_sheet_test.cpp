@@ -315,8 +315,8 @@ TEST_F(CliSheet, ConfigurationThatCannotBeLoadedExitsFourWithoutWriting)
         const char* in;
         const char* message;
     } cases[] = {
-        {"bad.txt", "voskar-cli: Neznámý format dat !bad.txt\n"},
-        {"none.txt", "voskar-cli: Chyba otevreni souboru  datnone.txt\n"},
+        {"bad.txt", "voskar-cli: Neznámý format dat ! bad.txt\n"},
+        {"none.txt", "voskar-cli: Chyba otevreni souboru  dat: none.txt (No such file or directory)\n"},
     };
     for (const auto& c : cases) {
         const RunResult r = Cli(std::string("sheet ") + c.in + " out.pdf");

@@ -293,7 +293,7 @@ TEST(ConfigText, RefusalsCarryTheirMessages)
 {
     ConfigData config;
     std::istringstream unknown("K2.5\r\n*\r\n");
-    EXPECT_EQ(LoadConfigStream(unknown, "/data/a.txt", config).message, "Neznámý format dat !/data/a.txt");
+    EXPECT_EQ(LoadConfigStream(unknown, "/data/a.txt", config).message, "Neznámý format dat ! /data/a.txt");
     std::istringstream format("K2.4\r\n*\r\n0330:00");
     EXPECT_EQ(LoadConfigStream(format, "/data/a.txt", config).message, "Chyba formatu dat !");
     std::istringstream noData("K2.4\r\n*\r\n");
@@ -458,10 +458,10 @@ TEST_F(ConfigFile, LoadOfAMissingFileOrAFolderCannotOpen)
     const ImageBytes before = config.ModuleImage();
     LoadOutcome outcome = LoadConfigFile(dir_ / "missing.txt", "missing.txt", config);
     EXPECT_EQ(outcome.status, LoadStatus::CannotOpen);
-    EXPECT_EQ(outcome.message, "Chyba otevreni souboru  datmissing.txt");
+    EXPECT_EQ(outcome.message, "Chyba otevreni souboru  dat: missing.txt (No such file or directory)");
     outcome = LoadConfigFile(dir_, "dir", config);
     EXPECT_EQ(outcome.status, LoadStatus::CannotOpen);
-    EXPECT_EQ(outcome.message, "Chyba otevreni souboru  datdir");
+    EXPECT_EQ(outcome.message, "Chyba otevreni souboru  dat: dir (Is a directory)");
     EXPECT_EQ(config.ModuleImage(), before);
 }
 
@@ -558,7 +558,7 @@ const StreamSourceCase StreamSourceCases[] = {
          EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
          return [] {};
      },
-     LoadStatus::CannotOpen, "Chyba otevreni souboru  dat@  (do roury nikdo nezapisuje)"},
+     LoadStatus::CannotOpen, "Chyba otevreni souboru  dat: @ (do roury nikdo nezapisuje)"},
     {"PipeWithAWriter", PipeWriter(PipedFile, 0), LoadStatus::Loaded, ""},
     {"PipeWhoseWriterStops", PipeWriter(PipedFile, InputFile::StallLimitMs + 1000), LoadStatus::ReadError,
      "Chyba čtení souboru dat: @"},
@@ -571,7 +571,7 @@ const StreamSourceCase StreamSourceCases[] = {
          fs::create_symlink(::ptsname(master), path);
          return [master] { ::close(master); };
      },
-     LoadStatus::CannotOpen, "Chyba otevreni souboru  dat@  (nepřišla žádná data)"},
+     LoadStatus::CannotOpen, "Chyba otevreni souboru  dat: @ (nepřišla žádná data)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, LoadFromStreams, ::testing::ValuesIn(StreamSourceCases),

@@ -124,10 +124,11 @@ void FileCommandsTest::loadRefusals_data()
     QTest::addColumn<QByteArray>("content");  // null: no such file
     QTest::addColumn<QString>("message");     // %1 is the file's path; null: no message
 
-    QTest::newRow("cannot open") << QByteArray() << QStringLiteral("Chyba otevreni souboru  dat%1");
+    QTest::newRow("cannot open") << QByteArray()
+                                 << QStringLiteral("Chyba otevreni souboru  dat: %1 (No such file or directory)");
     QTest::newRow("unknown format") << QByteArray("K2.4 \r\n*\r\n0000:01\r\n")
-                                    << QStringLiteral("Neznámý format dat !%1");
-    QTest::newRow("empty file") << QByteArray("") << QStringLiteral("Neznámý format dat !%1");
+                                    << QStringLiteral("Neznámý format dat ! %1");
+    QTest::newRow("empty file") << QByteArray("") << QStringLiteral("Neznámý format dat ! %1");
     QTest::newRow("format error") << QByteArray("K2.4\r\n*\r\n0005:77\r\n0030:01\r\n0330:12\r\n")
                                   << QStringLiteral("Chyba formatu dat !");
     QTest::newRow("no data") << QByteArray("K2.4\r\n*\r\n") << QString();
@@ -281,7 +282,7 @@ void FileCommandsTest::loadFromAPipeNobodyWritesIntoSaysSo()
     QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
     QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
     QCOMPARE(app.Presenter.Shown[0].Text,
-             QStringLiteral("Chyba otevreni souboru  dat%1  (do roury nikdo nezapisuje)").arg(path));
+             QStringLiteral("Chyba otevreni souboru  dat: %1 (do roury nikdo nezapisuje)").arg(path));
     QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
 }
 

@@ -6,7 +6,11 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +33,23 @@ void ChooseOffscreenWithoutDisplay()
     }
 }
 
+// The PDF must never take the place of a configuration: not the input itself (under any of its
+// names), nor any name that says it is a configuration file.
+std::optional<std::string> OutputRefusal(const std::string& in, const std::string& out)
+{
+    std::string suffix = out.size() >= 4 ? out.substr(out.size() - 4) : std::string();
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (suffix == ".txt") {
+        return "sheet writes a PDF; OUT '" + out + "' would be taken for a configuration file (.txt)";
+    }
+    std::error_code ec;
+    if (out == in || std::filesystem::equivalent(in, out, ec)) {
+        return "sheet: OUT '" + out + "' is FILE itself";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunSheet(const Args& args, int argc, char** argv)
@@ -40,6 +61,9 @@ int RunSheet(const Args& args, int argc, char** argv)
     }
     if (args.size() != 2) {
         return UsageError(std::cerr, "sheet needs FILE and OUT.pdf");
+    }
+    if (const auto refusal = OutputRefusal(args[0], args[1])) {
+        return UsageError(std::cerr, *refusal);
     }
     ConfigData config;
     if (!LoadForCommand(args[0], config, std::cerr)) {

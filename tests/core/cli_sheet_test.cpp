@@ -341,5 +341,34 @@ TEST_F(CliSheet, WrongUsage)
     }
 }
 
+// The PDF never takes the place of a configuration: neither the input under any of its names nor
+// a name that says it is one. Nothing is written.
+TEST_F(CliSheet, OutputThatWouldReplaceAConfigurationIsRefused)
+{
+    const std::string configuration = ReadAll(Examples / "stanice-zapad.txt");
+    WriteAll(dir_ / "in.txt", configuration);
+    fs::create_symlink("in.txt", dir_ / "in-link");
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"sheet in.txt in.txt", "sheet writes a PDF; OUT 'in.txt' would be taken for a configuration file (.txt)"},
+        {"sheet in.txt new.TXT", "sheet writes a PDF; OUT 'new.TXT' would be taken for a configuration file (.txt)"},
+        {"sheet in.txt ./in-link", "sheet: OUT './in-link' is FILE itself"},
+        {"sheet in-link in.txt", "sheet writes a PDF; OUT 'in.txt' would be taken for a configuration file (.txt)"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Cli(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.err, "voskar-cli: " + std::string(c.reason) + "\nTry 'voskar-cli --help'.\n") << c.arguments;
+        EXPECT_EQ(ReadAll(dir_ / "in.txt"), configuration) << c.arguments;
+        EXPECT_FALSE(fs::exists(dir_ / "new.TXT")) << c.arguments;
+    }
+    // The same input into a PDF of its own still works.
+    const RunResult r = Cli("sheet in.txt in.pdf");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir_ / "in.txt"), configuration);
+}
+
 }  // namespace
 }  // namespace voskar

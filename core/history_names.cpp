@@ -108,6 +108,32 @@ bool IsHistoryFileName(std::string_view name)
     return Parse(name, parsed);
 }
 
+bool IsPartialHistoryName(std::string_view fileName)
+{
+    std::string_view name = fileName.substr(fileName.find_last_of("/\\") + 1);
+    if (!name.ends_with(Suffix)) {
+        return false;
+    }
+    name.remove_suffix(Suffix.size());
+    // A second file of the same second: "_2", "_3", ...
+    if (const std::size_t mark = name.rfind('_'); mark != std::string_view::npos && AllDigits(name.substr(mark + 1))) {
+        name = name.substr(0, mark);
+    }
+    const std::string_view kind = name.substr(name.rfind('_') + 1);
+    const std::size_t dash = kind.find('-');
+    if (dash == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view flow = kind.substr(0, dash);
+    const std::string_view scope = kind.substr(dash + 1);
+    if (flow != HistoryStoredKind && flow != HistoryVerifiedKind) {
+        return false;
+    }
+    constexpr std::string_view Route = "cesta";
+    return scope == "periferie" || scope == "zmeny" ||
+           (scope.starts_with(Route) && scope.size() <= Route.size() + 2 && AllDigits(scope.substr(Route.size())));
+}
+
 std::vector<std::string> HistoryNamesToPrune(const std::vector<std::string>& names, std::size_t keep)
 {
     struct Own {

@@ -38,6 +38,12 @@ std::string HistoryFileName(const HistoryTime& time, std::string_view kind, int 
 // any suffix of lower-case letters and digits), perhaps a number, ".txt".
 bool IsHistoryFileName(std::string_view name);
 
+// Whether a file's name (a folder before it is passed over) says it holds the image of a partial
+// flow: a store or a verify of one scope ("…_ulozeno-cesta5.txt", "…_overeno-periferie.txt",
+// "…_ulozeno-zmeny_2.txt"). Only the bytes of that scope in it came from the module; the rest is
+// what the tool held, so such a file is no image of what the module holds.
+bool IsPartialHistoryName(std::string_view fileName);
+
 // Of names (a folder's listing), the tool's own that fall beyond the newest keep, oldest first.
 // Other names are never among them, nor counted.
 std::vector<std::string> HistoryNamesToPrune(const std::vector<std::string>& names,

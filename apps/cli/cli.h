@@ -98,6 +98,9 @@ void PrintUsage(std::ostream& err);
 // Reports a wrong command line on err in one line, and where the usage is told; returns ExitUsage.
 int UsageError(std::ostream& err, const std::string& reason);
 
+// Why store or convert stopped after a file's warning.
+inline constexpr const char* LenientRefusedText = "Soubor nepoužit; s --force se použije tak, jak byl načten";
+
 // What a command does with a file that loads only leniently (cut short, or with lines not as the
 // tool writes them): every command warns on stderr; the commands that pass the file on (store,
 // convert) refuse it unless given --force.

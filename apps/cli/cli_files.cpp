@@ -19,9 +19,6 @@ namespace voskar::cli {
 // happened.
 constexpr const char* NoDataText = "Soubor neobsahuje žádná data: ";
 
-// Why store or convert stopped after the load's warning.
-constexpr const char* LenientRefusedText = "Soubor nepoužit; s --force se použije tak, jak byl načten";
-
 // What diff says when the two files hold the same configuration.
 constexpr const char* FilesEqualText = "Soubory jsou shodné";
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #ifdef _WIN32
@@ -20,10 +21,12 @@
 #include "cli.h"
 #include "config_diff.h"
 #include "config_file.h"
+#include "history_names.h"
 #include "live_state.h"
 #include "route_csv.h"
 #include "store_changes.h"
 #include "transfer_engine.h"
+#include "transfer_status.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -44,6 +47,17 @@ struct CommandLine {
     bool force = false;                      // store: a file that loads only leniently is stored as it loaded
     std::optional<std::string> changesFrom;  // store: a file the module holds; only what differs goes
 };
+
+// A BASE from the module history whose name says it holds the module's bytes only within a scope.
+constexpr const char* PartialBaseText =
+    "Soubor z historie uložení nebo ověření části modulu: mimo ni nemusí odpovídat modulu";
+
+// A module older than the tool's version is never written.
+constexpr const char* OldModuleNotStoredText = "Do modulu se nic neuložilo";
+
+// A store of changes found nothing within the module's routes to write; what lies beyond them it
+// cannot take.
+constexpr const char* AllItCanTakeText = "Modul již obsahuje vše, co z této konfigurace pojme";
 
 // A route that the module has no slot for.
 std::string RouteBeyondCapacityText(int route, int capacity)
@@ -210,8 +224,11 @@ public:
     void CapacityTextChanged(const std::string& text) override { capacity = text; }
     void ProgressShown(bool shown) override { progress_.Show(shown); }
     void ProgressChanged(int position) override { progress_.Set(position); }
-    void Notice(NoticeKind kind, NoticeId, const std::string& text) override
+    void Notice(NoticeKind kind, NoticeId id, const std::string& text) override
     {
+        if (id == NoticeId::OldVersion) {
+            oldVersion = true;
+        }
         // The verify results are the command's answer; everything else is a warning.
         if (kind == NoticeKind::Information) {
             std::cout << text << "\n";
@@ -234,20 +251,46 @@ public:
     std::string capacity;
     bool ended = false;
     bool succeeded = false;
+    bool oldVersion = false;  // the module reported a version older than the tool's
     HistoryKeeping* history = nullptr;
 
 private:
     Progress& progress_;
 };
 
+// The routes a store leaves out because the module has no slots for them: for a store of
+// everything the defined ones, for a store of changes those that differ from BASE.
+std::vector<int> RoutesBeyondCapacity(const CommandLine& line, const ConfigData& config, const ConfigData& base)
+{
+    std::vector<int> routes;
+    if (line.scope == StoreScopeValue::All && !line.changesFrom) {
+        for (const int route : DefinedRouteNumbers(config.Routes())) {
+            if (route > config.MaxRoutes) {
+                routes.push_back(route);
+            }
+        }
+    } else if (line.changesFrom) {
+        for (int route = config.MaxRoutes + 1; route <= RouteCount; ++route) {
+            const auto slot = static_cast<std::ptrdiff_t>(RouteSlotAddress(route));
+            if (!std::equal(config.ModuleImage().begin() + slot, config.ModuleImage().begin() + slot + RouteSlotSize,
+                            base.ModuleImage().begin() + slot)) {
+                routes.push_back(route);
+            }
+        }
+    }
+    return routes;
+}
+
 // A fresh process knows no capacity but the 64 routes of a start: asked first, so that a store
 // stays within the routes the module has (the engine's ranges then follow MaxRoutes). False, said
-// on stderr, when the module does not answer or has no slot for the one route to be stored.
+// on stderr, when the module does not answer, is older than the tool, or has no slot for the one
+// route to be stored.
 // A module too slow for the question answers it late: before asking again, and before the store
 // after such an answer, its late replies are let in and thrown away, so that none is taken for
 // the next question's or for a write's.
 template <typename Identify, typename Settle>
-bool StoreWithinCapacity(const CommandLine& line, const ConfigData& config, Identify identify, Settle settle)
+bool StoreWithinCapacity(const CommandLine& line, const ConfigData& config, const ConfigData& base,
+                         const CliListener& listener, Identify identify, Settle settle)
 {
     bool answered = false;
     for (int attempt = 0; attempt < IdentifyAttempts && !answered; ++attempt) {
@@ -260,23 +303,37 @@ bool StoreWithinCapacity(const CommandLine& line, const ConfigData& config, Iden
         ErrorLine(std::cerr) << NoAnswerText << "\n";
         return false;
     }
+    // The engine has said why (its version warning); a configuration of this version would be
+    // taken in another layout.
+    if (listener.oldVersion) {
+        ErrorLine(std::cerr) << OldModuleNotStoredText << "\n";
+        return false;
+    }
     const int capacity = config.MaxRoutes;
-    if (line.scope == StoreScopeValue::Route && line.route > capacity) {
+    if (line.scope == StoreScopeValue::Route && !line.changesFrom && line.route > capacity) {
         ErrorLine(std::cerr) << RouteBeyondCapacityText(line.route, capacity) << "\n";
         return false;
     }
-    if (line.scope == StoreScopeValue::All) {
-        std::vector<int> leftOut;
-        for (const int route : DefinedRouteNumbers(config.Routes())) {
-            if (route > capacity) {
-                leftOut.push_back(route);
-            }
-        }
-        if (!leftOut.empty()) {
-            ErrorLine(std::cerr) << RoutesLeftOutText(leftOut, capacity) << "\n";
-        }
+    if (const std::vector<int> leftOut = RoutesBeyondCapacity(line, config, base); !leftOut.empty()) {
+        ErrorLine(std::cerr) << RoutesLeftOutText(leftOut, capacity) << "\n";
     }
     return true;
+}
+
+// The last line of a read or a store: what, how many bytes, how long, from where to where.
+void PrintSummary(const TransferEngine& engine, Flow flow, StoreScopeValue scope, int route, double seconds,
+                  const std::string& from, const std::string& to)
+{
+    TransferRun run;
+    run.flow = flow;
+    run.storeScope = scope;
+    run.route = route;
+    TransferEnd end;
+    end.first = engine.TransferStart();
+    end.last = engine.TransferEnd();
+    end.bytes = engine.LoopLength();
+    end.elapsedSeconds = seconds;
+    std::cerr << TransferEndedText(run, end) << ": " << from << " → " << to << "\n";
 }
 
 }  // namespace
@@ -301,7 +358,16 @@ int RunModuleCommand(const CommandCall& call)
     // anything is sent.
     ConfigData base;
     if (line->changesFrom) {
-        if (!LoadForCommand(*line->changesFrom, base, std::cerr)) {
+        // A file of the history that holds the module's bytes only within a scope, or one that
+        // loads only leniently, would make the store skip bytes that the module does not hold.
+        if (IsPartialHistoryName(*line->changesFrom)) {
+            ErrorLine(std::cerr) << *line->changesFrom << ": " << PartialBaseText << "\n";
+            if (!line->force) {
+                ErrorLine(std::cerr) << LenientRefusedText << "\n";
+                return ExitFile;
+            }
+        }
+        if (!LoadForCommand(*line->changesFrom, base, std::cerr, lenient)) {
             return ExitFile;
         }
         if (ChangedAddresses(config.ModuleImage(), base.ModuleImage(), config.MaxRoutes).empty()) {
@@ -352,14 +418,19 @@ int RunModuleCommand(const CommandCall& call)
         }
         return listener.succeeded;
     };
+    const std::string moduleName = "modul na " + port.Session.Device().toStdString();
+    QElapsedTimer clock;
+    double readSeconds = 0;
     if (command == "identify") {
         run(engine.StartIdentify());
     } else if (command == "read") {
+        clock.start();
         run(engine.StartRead());
+        readSeconds = static_cast<double>(clock.elapsed()) / 1000.0;
     } else if (command == "verify") {
         run(engine.StartVerify());
     } else if (!StoreWithinCapacity(
-                   *line, config, [&] { return run(engine.StartIdentify()); },
+                   *line, config, base, listener, [&] { return run(engine.StartIdentify()); },
                    [&] {
                        QTimer::singleShot(SettleMs, &app, &QCoreApplication::quit);
                        app.exec();
@@ -367,9 +438,23 @@ int RunModuleCommand(const CommandCall& call)
                    })) {
         port.Session.Close();
         return ExitModule;
-    } else if (run(engine.StartStore(scope, line->route) == StoreStart::Started) && line->verify) {
-        // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
-        run(engine.StartVerifyStored());
+    } else {
+        clock.start();
+        const StoreStart start = engine.StartStore(scope, line->route);
+        if (start == StoreStart::NothingToStore) {
+            // Only routes beyond the module's capacity differ, and it has said so.
+            port.Session.Close();
+            std::cout << AllItCanTakeText << "\n";
+            return ExitOk;
+        }
+        if (run(start == StoreStart::Started)) {
+            PrintSummary(engine, Flow::Store, scope, line->route, static_cast<double>(clock.elapsed()) / 1000.0,
+                         line->file, moduleName);
+            if (line->verify) {
+                // The protocol has no checksum: only reading the bytes back proves that the module keeps them.
+                run(engine.StartVerifyStored());
+            }
+        }
     }
     port.Session.Close();
     if (options.ticks) {
@@ -396,6 +481,7 @@ int RunModuleCommand(const CommandCall& call)
             ErrorLine(std::cerr) << saved.message << "\n";
             return ExitFile;
         }
+        PrintSummary(engine, Flow::Read, StoreScopeValue::None, 0, readSeconds, moduleName, line->file);
         return ExitOk;
     }
     if (command == "verify" || line->verify) {

@@ -66,3 +66,38 @@ TEST(HistoryNames, PruningTakesTheOldestOwnNamesAndNoOther)
     EXPECT_TRUE(HistoryNamesToPrune(names, 512).empty());
     EXPECT_TRUE(HistoryNamesToPrune({"a.txt", "b.txt"}, 0).empty());
 }
+
+// A file of a partial store or verify holds the module's bytes only within its scope: such a name
+// must not pass for an image of the whole module.
+TEST(HistoryNames, PartialFlowsAreToldByTheirNames)
+{
+    const struct {
+        const char* name;
+        bool partial;
+    } cases[] = {
+        {"2024-05-03_140509_ulozeno-cesta5.txt", true},
+        {"2024-05-03_140509_ulozeno-cesta64_2.txt", true},
+        {"2024-05-03_140509_ulozeno-periferie.txt", true},
+        {"2024-05-03_140509_ulozeno-zmeny.txt", true},
+        {"2024-05-03_140509_overeno-cesta12.txt", true},
+        {"2024-05-03_140509_overeno-periferie_3.txt", true},
+        {"2024-05-03_140509_overeno-zmeny.txt", true},
+        {"/home/a/.local/share/voskar-cfg/2024-05-03_140509_overeno-zmeny.txt", true},
+        {"kopie_ulozeno-cesta5.txt", true},  // renamed, the kind kept
+        {"2024-05-03_140509_nacteno.txt", false},
+        {"2024-05-03_140509_overeno.txt", false},
+        {"2024-05-03_140509_ulozeno.txt", false},
+        {"2024-05-03_140509_ulozeno_2.txt", false},
+        {"2024-05-03_140509_nahrazeno.txt", false},
+        {"2024-05-03_140509_ulozeno-vse.txt", false},
+        {"2024-05-03_140509_ulozeno-cesta.txt", false},
+        {"2024-05-03_140509_ulozeno-cesta123.txt", false},
+        {"2024-05-03_140509_ulozeno-cesta5.pdf", false},
+        {"ulozeno-zmeny/stanice.txt", false},
+        {"stanice-zapad.txt", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPartialHistoryName(c.name), c.partial) << c.name;
+    }
+}

@@ -228,6 +228,11 @@ private slots:
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(!result.err.contains("Chyba"));
         QCOMPARE(FileContent(Path("read.txt")), FileContent(Path("module.txt")));
+        // The last line says what came, how much, how long it took, from where and to where.
+        const QRegularExpression summary(QStringLiteral("\\nNačteno 817 bajtů za \\d+,\\d s: modul na ") +
+                                         QRegularExpression::escape(module_.Device() + " → " + Path("read.txt")) +
+                                         QStringLiteral("\\n$"));
+        QVERIFY2(summary.match(QString::fromUtf8("\n" + result.err)).hasMatch(), result.err.constData());
     }
 
     // The engine's retries and its flood guard work over the real line. A module of 20 routes
@@ -427,6 +432,12 @@ private slots:
         const CliResult result = RunAnsweredOnModule(QStringList{"store", Path("store.txt")} + scope);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(module_.Stop());
+        // The store of everything reaches one address past the last route slot.
+        const int bytes = scope.isEmpty() ? 12 * capacity + 48 : last - first + 1;
+        const QRegularExpression summary(
+            QStringLiteral("\\nUloženo %1 bajtů za \\d+,\\d s: ").arg(bytes) +
+            QRegularExpression::escape(Path("store.txt") + " → modul na " + module_.Device()) + QStringLiteral("\\n$"));
+        QVERIFY2(summary.match(QString::fromUtf8("\n" + result.err)).hasMatch(), result.err.constData());
         // Every route slot of the pattern is defined: those past the module's routes are named.
         if (capacity < voskar::RouteCount && scope.isEmpty()) {
             QVERIFY2(result.err.contains(ErrorLine("Modul má 20 cest; neuloží se cesty 21, 22, ")),
@@ -539,19 +550,41 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("errContains");
+        QTest::addColumn<QStringList>("extra");  // more options of the store
         const ByteChanges route5{{0x6B, 0x11}, {0x60, 0x22}, {0x63, 0x33}};
-        QTest::newRow("one route") << "module" << route5 << false << 0 << QByteArray() << QByteArray();
+        QTest::newRow("one route") << "module" << route5 << false << 0 << QByteArray() << QByteArray() << QStringList{};
         QTest::newRow("a peripheral byte and address 0, read back")
             << "module" << ByteChanges{{0x00, 0x44}, {0x06, 0x55}} << true << 0
-            << QByteArray("Data v modulu jsou shodná\n") << QByteArray();
+            << QByteArray("Data v modulu jsou shodná\n") << QByteArray() << QStringList{};
         QTest::newRow("nothing differs") << "module" << ByteChanges{} << true << 0
-                                         << QByteArray("Modul již obsahuje tuto konfiguraci\n") << QByteArray();
-        QTest::newRow("an old-version BASE is converted")
-            << "old" << ByteChanges{{0x3B, 0x66}, {0x300, 0x77}} << false << 0 << QByteArray() << QByteArray();
+                                         << QByteArray("Modul již obsahuje tuto konfiguraci\n") << QByteArray()
+                                         << QStringList{};
+        QTest::newRow("an old-version BASE is converted") << "old" << ByteChanges{{0x3B, 0x66}, {0x300, 0x77}} << false
+                                                          << 0 << QByteArray() << QByteArray() << QStringList{};
         QTest::newRow("BASE missing") << "missing.txt" << route5 << false << 4 << QByteArray()
-                                      << ErrorLine("Chyba otevreni souboru  dat");
+                                      << ErrorLine("Chyba otevreni souboru  dat") << QStringList{};
         QTest::newRow("BASE no configuration")
-            << "junk.txt" << route5 << false << 4 << QByteArray() << ErrorLine("Neznámý format dat !");
+            << "junk.txt" << route5 << false << 4 << QByteArray() << ErrorLine("Neznámý format dat !") << QStringList{};
+        // A BASE that lacks addresses would keep them from the store: refused as a FILE would be.
+        QTest::newRow("BASE cut short") << "cut.txt" << route5 << true << 4 << QByteArray()
+                                        << ErrorLine("Soubor nepoužit; s --force se použije tak, jak byl načten\n")
+                                        << QStringList{};
+        // A history file of a partial store or verify holds the tool's bytes outside its scope.
+        const auto partial = [](const QByteArray& name) {
+            return name + ": Soubor z historie uložení nebo ověření části modulu: mimo ni nemusí odpovídat modulu\n" +
+                   ErrorLine("Soubor nepoužit; s --force se použije tak, jak byl načten\n");
+        };
+        QTest::newRow("BASE of a partial store")
+            << "2024-05-03_140509_ulozeno-cesta5.txt" << route5 << false << 4 << QByteArray()
+            << partial("2024-05-03_140509_ulozeno-cesta5.txt") << QStringList{};
+        QTest::newRow("BASE of a partial verify")
+            << "2024-05-03_140509_overeno-zmeny_2.txt" << route5 << false << 4 << QByteArray()
+            << partial("2024-05-03_140509_overeno-zmeny_2.txt") << QStringList{};
+        QTest::newRow("BASE of a partial verify, --force")
+            << "2024-05-03_140509_overeno-periferie.txt" << route5 << false << 0 << QByteArray()
+            << QByteArray(
+                   "2024-05-03_140509_overeno-periferie.txt: Soubor z historie uložení nebo ověření části modulu")
+            << QStringList{"--force"};
     }
     void storeChangesFrom()
     {
@@ -561,10 +594,21 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, errContains);
+        QFETCH(QStringList, extra);
         {
             QFile junk(Path("junk.txt"));
             QVERIFY(junk.open(QIODevice::WriteOnly));
             junk.write("this is no configuration\n*\n");
+        }
+        // What the module holds, also as a history file's copy and cut short.
+        for (const char* copy : {"2024-05-03_140509_ulozeno-cesta5.txt", "2024-05-03_140509_overeno-zmeny_2.txt",
+                                 "2024-05-03_140509_overeno-periferie.txt"}) {
+            QVERIFY(QFile::copy(Path("module.txt"), Path(copy)));
+        }
+        {
+            QFile cut(Path("cut.txt"));
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(FileContent(Path("module.txt")).left(4000));
         }
         // What the module holds, and the file to store: that with the table's bytes changed.
         const QString held = base == QLatin1String("old") ? QStringLiteral(VOSKAR_EXAMPLES_DIR "/stanice-zapad-k20.txt")
@@ -584,6 +628,7 @@ private slots:
         if (verify) {
             command << "--verify";
         }
+        command << extra;
         const CliResult result = exitCode == 0 ? RunAnsweredOnModule(command) : RunOnModule(command);
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.out, out);
@@ -611,6 +656,59 @@ private slots:
         }
         const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), expected);
         QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // A module older than the tool takes a configuration in another layout: after its version
+    // warning nothing is written, whatever the scope, and the store fails.
+    void storeIntoAnOlderModule_data()
+    {
+        QTest::addColumn<QStringList>("store");
+        QTest::newRow("all") << QStringList{};
+        QTest::newRow("route 5, read back") << QStringList{"--scope", "route", "5", "--verify"};
+        QTest::newRow("changes, read back") << QStringList{"--changes-from", "@MODULE@", "--verify"};
+    }
+    void storeIntoAnOlderModule()
+    {
+        QFETCH(QStringList, store);
+        store.replaceInStrings(QStringLiteral("@MODULE@"), Path("module.txt"));
+        QVERIFY(WriteConfig(Path("store.txt"), PatternImage(2)));
+        QVERIFY(StartModule(
+            {"--load", Path("module.txt"), "--save", Path("saved.txt"), "--module-version", "0x20", "--log-requests"}));
+        const CliResult result = RunOnModule(QStringList{"store", Path("store.txt")} + store);
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY2(
+            result.err.contains(ErrorLine(voskar::OldVersionText) + "\n" + ErrorLine("Do modulu se nic neuložilo\n")),
+            result.err.constData());
+        QVERIFY(module_.Stop());
+        QCOMPARE(LoggedAddresses(module_.Stderr(), QStringLiteral("zápis")), QList<int>{});
+        const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), loaded_);
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // A store of changes that differ only in routes the module has no slot for sends nothing and
+    // succeeds: the module holds all of the file that it can take.
+    void storeOfChangesBeyondTheCapacity_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("5 routes") << 5;
+        QTest::newRow("20 routes") << 20;
+    }
+    void storeOfChangesBeyondTheCapacity()
+    {
+        QFETCH(int, capacity);
+        ImageBytes changed = loaded_;
+        changed[static_cast<std::size_t>(voskar::RouteSlotAddress(30) + 2)] ^= 0x5A;
+        QVERIFY(WriteConfig(Path("new.txt"), changed));
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--save", Path("saved.txt"), "--capacity",
+                             QString::number(capacity), "--log-requests"}));
+        const CliResult result =
+            RunAnsweredOnModule({"store", Path("new.txt"), "--changes-from", Path("module.txt"), "--verify"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QByteArray("Modul již obsahuje vše, co z této konfigurace pojme\n"));
+        QCOMPARE(result.err, ErrorLine("Modul má " + QByteArray::number(capacity) + " cest; neuloží se cesta 30\n"));
+        QVERIFY(module_.Stop());
+        QCOMPARE(LoggedAddresses(module_.Stderr(), QStringLiteral("zápis")), QList<int>{});
     }
 
     // Replies carry no address: a reply to an earlier send that comes after the resend's own

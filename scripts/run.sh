@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts voskar-cfg against voskar-virtual-module, a
-# stand-in module on a pseudo-terminal loaded with examples/stanice-zapad.txt, answering at the
-# pace of a 9600 bit/s line, with its demo train passing (so the test window's monitor shows life).
-# The settings live in a throwaway folder, so the user's own stay untouched. The module stops when
-# the window closes; its log of every request, in words, is kept and its place printed.
+# stand-in module on a pseudo-terminal, answering at the pace of a 9600 bit/s line, with its demo
+# train passing (so the test window's monitor shows life).
+#   scripts/run.sh [--fresh]
+# The demo keeps its settings, unsaved edits, module history and the module's memory in one
+# folder, build/demo (see prepare_demo_dir in scripts/virtual-module.sh), so a second start goes
+# on where the first one stopped; the user's own settings stay untouched. --fresh starts from
+# examples/stanice-zapad.txt and default settings again. The module stops when the window closes
+# and keeps what was stored into it; its log of every request, in words, is kept there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+fresh=
+case ${1:-} in
+  '') ;;
+  --fresh) fresh=--fresh ;;
+  *)
+    echo "run.sh: unknown option '$1'" >&2
+    echo "Usage: scripts/run.sh [--fresh]" >&2
+    exit 2
+    ;;
+esac
 
 scripts/install-deps.sh
 
@@ -20,16 +35,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 . scripts/virtual-module.sh
-make_work_dir
-# The log outlives the throwaway folder: it tells what the tool sent, also after a surprise.
-module_log=$(mktemp "${TMPDIR:-/tmp}/voskar-virtual-module-log.XXXXXX")
-trap 'stop_virtual_module; rm -rf "$work"; echo "voskar-virtual-module log: $module_log"' EXIT
+demo=$(cd "$build_dir" && pwd)/demo
+prepare_demo_dir "$demo" $fresh
+# The module saves its memory when it stops, however the script ends.
+trap 'stop_virtual_module; echo "The demo folder (settings, module memory, its log): $demo"' EXIT
+trap 'exit 130' INT TERM
 
-start_virtual_module "$build_dir/bin/voskar-virtual-module" "$work" \
-  --load examples/stanice-zapad.txt --link "$work/voskar-tty" --demo --line-speed 9600 --log-requests
+start_demo_module "$build_dir/bin/voskar-virtual-module" "$demo" --demo --line-speed 9600 --log-requests
+echo "voskar-virtual-module is COM1 ($device, also $demo/voskar-tty), its log $demo/module.log"
 
-mkdir -p "$work/config"
-printf '[Options]\nCOMserial=1\n\n[Ports]\nCOM1=%s\n' "$device" >"$work/config/voskarCFG.ini"
-echo "voskar-virtual-module is COM1 ($device, also $work/voskar-tty), its log $module_log"
-
-XDG_CONFIG_HOME="$work/config" "$build_dir/bin/voskar-cfg"
+XDG_CONFIG_HOME="$demo/config" XDG_STATE_HOME="$demo/state" XDG_DATA_HOME="$demo/data" "$build_dir/bin/voskar-cfg"

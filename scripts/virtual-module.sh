@@ -44,3 +44,54 @@ stop_virtual_module() {
     module_pid=
   fi
 }
+
+# The demo of scripts/run.sh keeps everything in one folder, so that a second start goes on where
+# the first one stopped:
+#   config/voskarCFG.ini   the tool's settings ("Rychlý přenos", "Po uložení ověřit", the window)
+#   state/, data/          its unsaved edits and its module history
+#   modul.txt              the stand-in module's memory, loaded at start and saved when it stops
+#   module.log             the module's log of the last run
+#   voskar-tty             the link to the module's pseudo-terminal, while it runs
+#
+#   prepare_demo_dir FOLDER [--fresh]
+#
+# makes the folder (with --fresh anew: settings and memory from the sample again), fills the
+# memory from examples/stanice-zapad.txt when it has none, and points the settings' port COM1 at
+# the link, whatever port was chosen last.
+prepare_demo_dir() {
+  local folder=$1 fresh=${2:-}
+  local sample
+  sample="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/examples/stanice-zapad.txt"
+  [ "$fresh" != --fresh ] || rm -rf "$folder"
+  mkdir -p "$folder/config" "$folder/state" "$folder/data"
+  [ -f "$folder/modul.txt" ] || cp "$sample" "$folder/modul.txt"
+  local ini="$folder/config/voskarCFG.ini"
+  touch "$ini"
+  set_ini_key "$ini" Options COMserial 1
+  set_ini_key "$ini" Ports COM1 "$(cd "$folder" && pwd)/voskar-tty"
+}
+
+#   set_ini_key FILE GROUP KEY VALUE
+#
+# sets one key of an INI file, keeping every other line as it is.
+set_ini_key() {
+  local file=$1 group=$2 key=$3 value=$4
+  awk -v group="[$group]" -v key="$key" -v value="$value" '
+    function put() { if (!done) { print key "=" value; done = 1 } }
+    /^\[/ { if (inside) put(); inside = ($0 == group) }
+    inside && index($0, key "=") == 1 { put(); next }
+    { print }
+    END { if (!done) { if (!inside) print group; put() } }' "$file" >"$file.new"
+  mv "$file.new" "$file"
+}
+
+#   start_demo_module PROGRAM FOLDER [MODULE-OPTIONS...]
+#
+# starts the stand-in module of the demo on the folder's memory and link (see start_virtual_module).
+start_demo_module() {
+  local program=$1 folder=$2
+  shift 2
+  rm -f "$folder/voskar-tty"  # left by a module that was killed
+  start_virtual_module "$program" "$folder" --load "$folder/modul.txt" --save "$folder/modul.txt" \
+    --link "$folder/voskar-tty" "$@"
+}

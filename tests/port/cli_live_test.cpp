@@ -128,6 +128,8 @@ private slots:
         QTest::newRow("monitor --count") << QStringList{"monitor", "--count"};
         QTest::newRow("monitor FILE") << QStringList{"monitor", "a.txt"};
         QTest::newRow("monitor --count=") << QStringList{"monitor", "--count="};
+        QTest::newRow("monitor --count twice") << QStringList{"monitor", "--count", "1", "--count", "2"};
+        QTest::newRow("switch, an option") << QStringList{"switch", "1", "straight", "--now"};
     }
     void usageErrors()
     {
@@ -136,8 +138,10 @@ private slots:
         StartCli(cli, QStringList{"--port", Path("no-tty")} + command);
         QCOMPARE(ExitCode(cli), 2);
         const QByteArray err = cli.readAllStandardError();
+        // One line that says what was wrong, then where help is.
         QVERIFY2(err.startsWith("voskar-cli: "), err.constData());
-        QVERIFY(err.contains("\nUsage:"));
+        QVERIFY2(err.endsWith("\nTry 'voskar-cli --help'.\n"), err.constData());
+        QCOMPARE(err.count('\n'), 2);
     }
 
     // One line at the first reply, the next when the inputs change; lines that would repeat the

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli.h"
 #include "cli_options.h"
@@ -100,14 +102,14 @@ constexpr OptionSpec ProgramOptions[] = {
     {"--version"},
 };
 
-// Everything a command needs to run: its name and arguments, the program's options, and what Qt
-// takes to start.
+// A command's name and what runs it; its own options it reads by a table of its own (ParseOptions).
 struct Command {
     std::string_view name;
     int (*run)(const CommandCall& call);
 };
 
-// The commands; a new one is a row here and its entry in the usage text.
+// The commands; a new one is a row here, and its entry in the usage text, the manual page and the
+// bash completion (a packaging test keeps those in step with the usage).
 constexpr Command Commands[] = {
     {"show", [](const CommandCall& c) { return RunShow(c.args, std::cout, std::cerr); }},
     {"convert", [](const CommandCall& c) { return RunConvert(c.args, std::cout, std::cerr); }},

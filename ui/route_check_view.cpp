@@ -13,9 +13,8 @@
 namespace voskar {
 
 RouteCheckView::RouteCheckView(const ConfigData& config, RouteGrid& grid, StatusLine& status, QWidget* window)
-    : QObject(window), config_(config), grid_(grid), status_(status), list_(new RouteCheckList(window))
+    : QObject(window), config_(config), grid_(grid), status_(status), window_(window)
 {
-    connect(list_, &RouteCheckList::routeChosen, this, &RouteCheckView::routeChosen);
     connect(&status_, &StatusLine::checksRequested, this, &RouteCheckView::ShowList);
 }
 
@@ -44,11 +43,18 @@ void RouteCheckView::Recheck()
     grid_.ShowMarks(marks);
     status_.ShowChecks(findings_.empty() ? QString()
                                          : QString::fromStdString(FindingSummary(CountFindings(findings_))));
-    list_->ShowFindings(findings_);
+    if (list_ != nullptr) {
+        list_->ShowFindings(findings_);
+    }
 }
 
 void RouteCheckView::ShowList()
 {
+    if (list_ == nullptr) {
+        list_ = new RouteCheckList(window_);
+        connect(list_, &RouteCheckList::routeChosen, this, &RouteCheckView::routeChosen);
+        list_->ShowFindings(findings_);
+    }
     list_->show();
     list_->raise();
     list_->activateWindow();

@@ -30,7 +30,6 @@ public:
     void ShowList();  // "Kontrola cest…", and a click on the status line's count
 
     const std::vector<RouteFinding>& Findings() const { return findings_; }
-    RouteCheckList& List() const { return *list_; }
 
 signals:
     void routeChosen(int routeNumber);  // Enter or a double-click on a finding
@@ -39,7 +38,8 @@ private:
     const ConfigData& config_;
     RouteGrid& grid_;
     StatusLine& status_;
-    RouteCheckList* list_ = nullptr;
+    QWidget* window_;
+    RouteCheckList* list_ = nullptr;  // made when first asked for: the program's own windows come first
     std::vector<RouteFinding> findings_;
 };
 

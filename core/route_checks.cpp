@@ -28,6 +28,12 @@ bool IsActive(const TRouteDef& route)
     return route.ButtonFrom != 0 && route.ButtonTo != 0;
 }
 
+// "1 cesta", "3 cesty", "5 cest": a Czech noun takes one of three forms after a number.
+std::string CzechCount(int count, const char* one, const char* few, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : (count >= 2 && count <= 4 ? few : many));
+}
+
 std::string Button(int number)
 {
     return "TL" + std::to_string(number);
@@ -120,9 +126,9 @@ void CheckButtons(int n, const TRouteDef& route, std::vector<RouteFinding>& out)
 void CheckCapacity(int n, int maxRoutes, std::vector<RouteFinding>& out)
 {
     if (n > maxRoutes) {
-        out.push_back(Warning(
-            n, "",
-            "cesta leží nad kapacitou modulu (" + std::to_string(maxRoutes) + " cest), uložení do modulu ji nezapíše"));
+        out.push_back(Warning(n, "",
+                              "cesta leží nad kapacitou modulu (" + CzechCount(maxRoutes, "cesta", "cesty", "cest") +
+                                  "), uložení do modulu ji nezapíše"));
     }
 }
 
@@ -308,10 +314,8 @@ FindingCounts CountFindings(const std::vector<RouteFinding>& findings)
 
 std::string FindingSummary(FindingCounts counts)
 {
-    // Czech counts: 1 chyba, 2..4 chyby, 0 and 5 on chyb; "upozornění" keeps one form.
-    const int errors = counts.Errors;
-    const char* errorWord = errors == 1 ? "chyba" : (errors >= 2 && errors <= 4 ? "chyby" : "chyb");
-    return "Kontrola: " + std::to_string(errors) + " " + errorWord + ", " + std::to_string(counts.Warnings) +
+    // "upozornění" keeps one form whatever the count.
+    return "Kontrola: " + CzechCount(counts.Errors, "chyba", "chyby", "chyb") + ", " + std::to_string(counts.Warnings) +
            " upozornění";
 }
 

@@ -87,7 +87,7 @@ TEST_F(CliCheck, CapacityInBothForms)
     config.ReplaceRoute(3, TrainRoute(1, 2));
     Save("c.txt", config);
     const std::string line =
-        "upozornění: cesta 3: cesta leží nad kapacitou modulu (2 cest), uložení do modulu ji nezapíše\n";
+        "upozornění: cesta 3: cesta leží nad kapacitou modulu (2 cesty), uložení do modulu ji nezapíše\n";
     for (const char* arguments : {"check c.txt --capacity 2", "check --capacity=2 c.txt"}) {
         const RunResult r = Run(arguments);
         EXPECT_EQ(r.status, 0) << arguments;

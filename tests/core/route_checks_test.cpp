@@ -346,7 +346,7 @@ TEST(RouteChecks, SortsByFirstRouteKeepingOrderAndRoutelessLast)
               "da");
 }
 
-TEST(RouteChecks, SummaryUsesCzechPluralOfErrors)
+TEST(RouteChecks, CountsTakeTheirCzechForms)
 {
     const std::pair<FindingCounts, const char*> cases[] = {
         {{0, 1}, "Kontrola: 0 chyb, 1 upozornění"},  {{1, 1}, "Kontrola: 1 chyba, 1 upozornění"},
@@ -356,6 +356,11 @@ TEST(RouteChecks, SummaryUsesCzechPluralOfErrors)
     for (const auto& [counts, text] : cases) {
         EXPECT_EQ(FindingSummary(counts), text);
     }
+    Configuration small;
+    small.MaxRoutes = 3;
+    small.Route(4) = GoodRoute(1, 2);
+    EXPECT_EQ(CheckRoutes(small.Routes, small.Peripherals, small.MaxRoutes).at(0).Text,
+              "cesta leží nad kapacitou modulu (3 cesty), uložení do modulu ji nezapíše");
     EXPECT_EQ(CountFindings({Error({1}, "", ""), Warning({1}, "", ""), Error({2}, "", "")}), (FindingCounts{2, 1}));
 }
 

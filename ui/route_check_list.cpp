@@ -61,9 +61,14 @@ RouteCheckList::RouteCheckList(QWidget* parent) : QDialog(parent)
     LVnalezy1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LVnalezy1->setSortingEnabled(false);  // the order is the routes'
     LVnalezy1->setWordWrap(false);
+    LVnalezy1->setTextElideMode(Qt::ElideRight);
     LVnalezy1->header()->setStretchLastSection(true);
     LVnalezy1->header()->setSectionResizeMode(SeverityColumn, QHeaderView::ResizeToContents);
-    LVnalezy1->header()->setSectionResizeMode(RoutesColumn, QHeaderView::ResizeToContents);
+    // A finding may name all 64 routes: the column keeps room for a few and shows the rest
+    // shortened, whole in its tooltip, so that the sentence stays in view.
+    LVnalezy1->header()->setSectionResizeMode(RoutesColumn, QHeaderView::Interactive);
+    LVnalezy1->header()->resizeSection(
+        RoutesColumn, LVnalezy1->fontMetrics().horizontalAdvance(QStringLiteral("64, 64, 64, 64")) + 12);
     LVnalezy1->installEventFilter(this);
     connect(LVnalezy1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { Choose(item); });
 
@@ -103,6 +108,7 @@ void RouteCheckList::ShowFindings(const std::vector<RouteFinding>& findings)
         item->setText(SeverityColumn, FromUtf8(SeverityText(finding.Severity)));
         item->setIcon(SeverityColumn, finding.Severity == FindingSeverity::Error ? errorIcon : warningIcon);
         item->setText(RoutesColumn, RoutesText(finding));
+        item->setToolTip(RoutesColumn, item->text(RoutesColumn));
         item->setText(TextColumn, QString::fromStdString(finding.Text));
         item->setToolTip(TextColumn, item->text(TextColumn));
         item->setData(0, FindingRole, static_cast<int>(i));

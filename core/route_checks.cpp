@@ -11,7 +11,6 @@ namespace voskar {
 
 namespace {
 
-constexpr int RouteButtonCount = 14;  // TL1..TL14 call routes; a 15 fits the slot's four bits only
 constexpr int SwitchNone = 0;
 constexpr int SwitchStraight = 1;
 constexpr int SwitchDiverging = 2;
@@ -60,8 +59,9 @@ RouteFinding Warning(int route, std::string field, std::string text)
 }
 
 // Active routes called by the same two push-buttons. Routes that agree in every field are one
-// class: the module does the same whichever it takes, so a copy is only a left-over, while routes
-// that differ leave the module a choice it cannot make. The findings are keyed by their first route.
+// class: the module does the same whichever it takes, so a copy is a slip rather than a conflict,
+// while routes that differ leave the module a choice it cannot make. The findings are keyed by
+// their first route.
 std::multimap<int, RouteFinding> Collisions(const RouteTable& routes)
 {
     struct ButtonGroup {
@@ -115,7 +115,7 @@ void CheckButtons(int n, const TRouteDef& route, std::vector<RouteFinding>& out)
     };
     const End ends[] = {{route.ButtonFrom, "ODKUD", "ButtonFrom"}, {route.ButtonTo, "KAM", "ButtonTo"}};
     for (const End& end : ends) {
-        if (end.Button < 1 || end.Button > RouteButtonCount) {
+        if (end.Button < 1 || end.Button > MaxButtonNumber) {
             out.push_back(Error(n, end.Field,
                                 std::string("tlačítko ") + end.Heading + " " + Button(end.Button) +
                                     " cestu nevolá, cesty volají jen TL1..TL14"));

@@ -27,6 +27,10 @@ void PrintUsage(std::ostream& err)
            "  diff A B                  compare two configurations: the settings that differ, by\n"
            "                            route and by name, then the bytes (\"AAAA aa bb\");\n"
            "                            \"Soubory jsou shodné\" when they are equal\n"
+           "  check FILE [--capacity N] check the routes, one finding a line:\n"
+           "                            \"chyba|upozornění: cesta N[, M...]: sentence\"; N is the\n"
+           "                            module's route capacity (default 64); exit 1 when a\n"
+           "                            finding is a chyba (an error), 0 with warnings only\n"
            "  sheet FILE OUT.pdf        write the route sheet of FILE as a PDF (A4 landscape): the\n"
            "                            defined routes and the peripheral settings; OUT may be\n"
            "                            neither FILE nor a name ending in .txt\n"
@@ -114,6 +118,7 @@ constexpr Command Commands[] = {
     {"show", [](const CommandCall& c) { return RunShow(c.args, std::cout, std::cerr); }},
     {"convert", [](const CommandCall& c) { return RunConvert(c.args, std::cout, std::cerr); }},
     {"diff", [](const CommandCall& c) { return RunDiff(c.args, std::cout, std::cerr); }},
+    {"check", [](const CommandCall& c) { return RunCheck(c.args, std::cout, std::cerr); }},
     {"sheet", [](const CommandCall& c) { return RunSheet(c.args, c.argc, c.argv); }},
     {"identify", RunModuleCommand},
     {"read", RunModuleCommand},

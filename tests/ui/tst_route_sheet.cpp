@@ -36,11 +36,14 @@ QString PdfText(const QString& path)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// Sound routes, each called by push-buttons of its own: the sheet ends without route findings.
 void DefineRoutes(ConfigData& config, int count)
 {
     for (int n = 1; n <= count; ++n) {
         TRouteDef route = FullRoute();
         route.ButtonFrom = 1 + n % 14;
+        route.ButtonTo = 1 + (n % 14 + 1 + n / 14) % 14;
+        route.Signal1Code = 2;  // calling-on: no clear aspect over diverging points
         config.ReplaceRoute(n, route);
     }
 }

@@ -17,6 +17,7 @@ namespace voskar::cli {
 enum ExitCode : int {
     ExitOk = 0,
     ExitDifferent = 1,  // verify, store --verify or diff found differences
+    ExitFindings = 1,   // check found at least one error
     ExitUsage = 2,
     ExitModule = 3,  // the module did not answer as it should
     ExitFile = 4,    // a file could not be loaded or saved
@@ -44,6 +45,9 @@ std::ostream& ErrorLine(std::ostream& err);
 int RunShow(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
+
+// check FILE [--capacity N]: the findings of the route checks, one a line.
+int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
 
 // sheet FILE OUT.pdf: the printable route sheet, drawn without a display when there is none.
 int RunSheet(const Args& args, int argc, char** argv);

@@ -23,6 +23,10 @@ void PrintUsage(std::ostream& err)
            "  diff A B                  compare two configurations: the settings that differ, by\n"
            "                            route and by name, then the bytes (\"AAAA aa bb\");\n"
            "                            \"Soubory jsou shodné\" when they are equal\n"
+           "  check FILE [--capacity N] check the routes, one finding a line:\n"
+           "                            \"chyba|upozornění: cesta N[, M...]: sentence\"; N is the\n"
+           "                            module's route capacity (default 64); exit 1 when a\n"
+           "                            finding is a chyba (an error), 0 with warnings only\n"
            "  sheet FILE OUT.pdf        write the route sheet of FILE as a PDF (A4 landscape): the\n"
            "                            defined routes and the peripheral settings\n"
            "\n"
@@ -166,6 +170,9 @@ int main(int argc, char** argv)
     }
     if (command == "diff") {
         return RunDiff(rest, std::cout, std::cerr);
+    }
+    if (command == "check") {
+        return RunCheck(rest, std::cout, std::cerr);
     }
     if (command == "sheet") {
         return RunSheet(rest, argc, argv);

@@ -104,7 +104,7 @@ struct PlanButton {
 struct TrackPlan {
     std::vector<PlanNode> nodes;
     std::vector<PlanTrack> tracks;
-    std::vector<PlanSignal> signals;
+    std::vector<PlanSignal> planSignals;  // not "signals": Qt takes that word for a keyword
     std::vector<PlanButton> buttons;
 };
 

@@ -252,8 +252,8 @@ std::optional<std::size_t> FindPlanButton(const TrackPlan& plan, int number)
 
 std::optional<std::size_t> FindPlanSignal(const TrackPlan& plan, int number, bool partner)
 {
-    for (std::size_t i = 0; i < plan.signals.size(); ++i) {
-        if (plan.signals[i].number == number && plan.signals[i].partner == partner) {
+    for (std::size_t i = 0; i < plan.planSignals.size(); ++i) {
+        if (plan.planSignals[i].number == number && plan.planSignals[i].partner == partner) {
             return i;
         }
     }
@@ -345,8 +345,8 @@ std::vector<PlanProblem> ListPlanProblems(const TrackPlan& plan)
     }
 
     std::set<std::pair<bool, int>> signalNames;
-    for (std::size_t s = 0; s < plan.signals.size(); ++s) {
-        const PlanSignal& signal = plan.signals[s];
+    for (std::size_t s = 0; s < plan.planSignals.size(); ++s) {
+        const PlanSignal& signal = plan.planSignals[s];
         const std::string name = "Návěstidlo " + PlanSignalName(signal);
         if (signal.number < 1 || signal.number > PlanSignalCount) {
             add(PlanElementKind::Signal, s, signal.line, name + " má číslo mimo 1 až 15.");
@@ -640,7 +640,7 @@ std::optional<Refusal> PlanParser::Signal(int number, const std::vector<std::str
         return Refusal{number, "Návěstidlo " + PlanSignalName(signal) + " je uvedeno dvakrát (poprvé na řádku " +
                                    std::to_string(it->second) + ")."};
     }
-    plan.signals.push_back(std::move(signal));
+    plan.planSignals.push_back(std::move(signal));
     return std::nullopt;
 }
 
@@ -850,14 +850,14 @@ std::string FormatPlanText(const TrackPlan& plan)
         out << '\n';
     }
 
-    std::vector<const PlanSignal*> signals;
-    for (const PlanSignal& s : plan.signals) {
-        signals.push_back(&s);
+    std::vector<const PlanSignal*> ordered;
+    for (const PlanSignal& s : plan.planSignals) {
+        ordered.push_back(&s);
     }
-    std::stable_sort(signals.begin(), signals.end(), [](const PlanSignal* a, const PlanSignal* b) {
+    std::stable_sort(ordered.begin(), ordered.end(), [](const PlanSignal* a, const PlanSignal* b) {
         return std::tie(a->partner, a->number) < std::tie(b->partner, b->number);
     });
-    for (const PlanSignal* s : signals) {
+    for (const PlanSignal* s : ordered) {
         out << "signal " << PlanSignalName(*s) << " at=" << s->at << " toward=" << s->toward;
         if (s->kind == PlanSignalKind::Shunt) {
             out << " kind=shunt";
@@ -1152,10 +1152,10 @@ PlanWalk WalkRoute(const TrackPlan& plan, const TRouteDef& route)
     std::vector<Step> firsts = walker.Steps(start, NoNode);
     // A start with an own signal of the route's Signal1 leaves the way that signal faces.
     const std::optional<std::size_t> signal = FindPlanSignal(plan, route.Signal1, false);
-    if (signal && plan.signals[*signal].at == plan.nodes[start].id) {
+    if (signal && plan.planSignals[*signal].at == plan.nodes[start].id) {
         std::vector<Step> facing;
         for (const Step& step : firsts) {
-            if (plan.nodes[step.to.node].id == plan.signals[*signal].toward) {
+            if (plan.nodes[step.to.node].id == plan.planSignals[*signal].toward) {
                 facing.push_back(step);
             }
         }

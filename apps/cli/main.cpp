@@ -174,6 +174,12 @@ int main(int argc, char** argv)
     if (command == "check") {
         return RunCheck(rest, std::cout, std::cerr);
     }
+    if (command == "plan") {
+        return RunPlan(rest, std::cout, std::cerr);
+    }
+    if (command == "propose") {
+        return RunPropose(rest, std::cout, std::cerr);
+    }
     if (command == "sheet") {
         return RunSheet(rest, argc, argv);
     }

@@ -1085,8 +1085,11 @@ PlanWalk WalkFrom(const TrackPlan& plan, const Walker& walker, std::size_t start
             std::erase_if(steps, [&](const Step& s) { return s.leg != position; });
         }
         if (steps.size() != 1) {
-            const std::size_t lastTrack = path.tracks.back();
-            const int kolej = plan.tracks[lastTrack].kolej;
+            // Run out beyond a station track: that track says more than the plan's edge.
+            int kolej = 0;
+            for (auto t = path.tracks.rbegin(); t != path.tracks.rend() && kolej == 0; ++t) {
+                kolej = plan.tracks[*t].kolej;
+            }
             walk.end = kolej != 0 ? WalkEnd::StationTrack : WalkEnd::PlanEnd;
             walk.kolej = kolej;
             walk.text = kolej != 0 ? "končí na koleji " + std::to_string(kolej) : EndPlace(n);

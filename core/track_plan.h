@@ -205,8 +205,8 @@ enum class WalkEnd {
     NoButton,              // ButtonFrom or ButtonTo has no button on the plan
     PointWithoutPosition,  // a point on the way that the route leaves at 0 (or 3)
     PointAgainst,          // a point entered from the leg that the route does not set
-    StationTrack,          // run out on a station track (the last section has a kolej)
-    PlanEnd,               // run out elsewhere: an end, a node without a further track
+    StationTrack,          // run out on or beyond a station track: the last kolej walked
+    PlanEnd,               // run out without one: an end, a node without a further track
     Loop                   // came back to a node already passed
 };
 

@@ -3,6 +3,7 @@
 #include "route_proposal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace voskar {
@@ -160,15 +161,20 @@ std::vector<RouteProposal> ProposeRoutes(const TrackPlan& plan)
             nodes[static_cast<std::size_t>(b)] = FindPlanNode(plan, plan.buttons[*button].at);
         }
     }
+    std::vector<std::size_t> targets;
+    for (int to = 1; to <= PlanRouteButtonCount; ++to) {
+        const auto& node = nodes[static_cast<std::size_t>(to)];
+        targets.push_back(node ? *node : plan.nodes.size());  // past the end: no paths
+    }
     for (int from = 1; from <= PlanRouteButtonCount; ++from) {
+        const auto& start = nodes[static_cast<std::size_t>(from)];
+        if (!start) {
+            continue;
+        }
+        std::vector<std::vector<PlanPath>> all = FindPlanPathsFrom(plan, *start, targets);
         for (int to = 1; to <= PlanRouteButtonCount; ++to) {
-            const auto& a = nodes[static_cast<std::size_t>(from)];
-            const auto& b = nodes[static_cast<std::size_t>(to)];
-            if (from == to || !a || !b || *a == *b) {
-                continue;
-            }
-            std::vector<PlanPath> paths = FindPlanPaths(plan, *a, *b);
-            if (paths.empty()) {
+            std::vector<PlanPath>& paths = all[static_cast<std::size_t>(to - 1)];
+            if (from == to || paths.empty()) {
                 continue;
             }
             RouteProposal proposal = ProposeForPath(plan, from, to, paths.front());

@@ -199,6 +199,10 @@ struct PlanPath {
 // one pair. Ordered by preference: fewest diverging legs, then fewest sections, then by the
 // nodes' ids along the way. Exact and bounded: each path visits every node at most once.
 std::vector<PlanPath> FindPlanPaths(const TrackPlan& plan, std::size_t from, std::size_t to);
+// The same from one node to several at once, in one search: entry i holds the paths to
+// targets[i] (none for `from` itself). What the proposals use for all push-buttons.
+std::vector<std::vector<PlanPath>> FindPlanPathsFrom(const TrackPlan& plan, std::size_t from,
+                                                     const std::vector<std::size_t>& targets);
 
 enum class WalkEnd {
     Reached,               // at the node of ButtonTo

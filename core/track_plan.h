@@ -141,7 +141,8 @@ struct PlanProblem {
 // more than two tracks that is neither point nor crossing, an end with other than one track, a
 // signal at a missing node or whose `toward` is not a neighbour, a button at a missing node.
 // An empty list: the plan is complete. An unfinished plan is still a plan: it can be written,
-// and the walks below use whatever of it is sound (a broken point or crossing passes nothing).
+// and the walks below use whatever of it is sound (a broken point or crossing, or a plain node
+// with more than two tracks, passes nothing).
 std::vector<PlanProblem> ListPlanProblems(const TrackPlan& plan);
 
 // ---------------------------------------------------------------------------------------------

@@ -260,6 +260,17 @@ std::optional<std::size_t> FindPlanSignal(const TrackPlan& plan, int number, boo
     return std::nullopt;
 }
 
+std::vector<std::size_t> PlanTracksAt(const TrackPlan& plan, std::string_view node)
+{
+    std::vector<std::size_t> tracks;
+    for (std::size_t t = 0; t < plan.tracks.size(); ++t) {
+        if (plan.tracks[t].from != plan.tracks[t].to && !plan.tracks[t].Other(node).empty()) {
+            tracks.push_back(t);
+        }
+    }
+    return tracks;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 std::vector<PlanProblem> ListPlanProblems(const TrackPlan& plan)

@@ -120,6 +120,8 @@ std::optional<std::size_t> FindPlanNode(const TrackPlan& plan, std::string_view 
 std::optional<std::size_t> FindPlanTrack(const TrackPlan& plan, std::string_view a, std::string_view b);
 std::optional<std::size_t> FindPlanButton(const TrackPlan& plan, int number);
 std::optional<std::size_t> FindPlanSignal(const TrackPlan& plan, int number, bool partner);
+// The tracks that touch a node (a track from a node to itself left out), in the plan's order.
+std::vector<std::size_t> PlanTracksAt(const TrackPlan& plan, std::string_view node);
 
 // ---------------------------------------------------------------------------------------------
 // Problems: what keeps a plan from being used, each at the element it concerns.

@@ -31,6 +31,9 @@ void PrintUsage(std::ostream& err)
            "                            \"chyba|upozornění: cesta N[, M...]: sentence\"; N is the\n"
            "                            module's route capacity (default 64); exit 1 when a\n"
            "                            finding is a chyba (an error), 0 with warnings only\n"
+           "  check FILE --plan PLAN    check the routes against the track plan PLAN as well: where\n"
+           "                            the point positions lead, detectors, Nav 1, track and\n"
+           "                            direction; push-button pairs the plan joins and no route uses\n"
            "  sheet FILE OUT.pdf        write the route sheet of FILE as a PDF (A4 landscape): the\n"
            "                            defined routes and the peripheral settings; OUT may be\n"
            "                            neither FILE nor a name ending in .txt\n"
@@ -38,6 +41,14 @@ void PrintUsage(std::ostream& err)
            "A file cut short or with lines not as the tool writes them (\"AAAA:VV\") loads as\n"
            "before, with a warning on stderr naming what it left out and those lines; convert\n"
            "and store refuse it (exit 4) unless given --force.\n"
+           "\n"
+           "Track plans (\"VOSKAR-PLAN 1\": the throat's nodes, points, tracks, signals, buttons):\n"
+           "  plan PLAN                 load the plan and print a one-line summary, or its refusal\n"
+           "  propose PLAN [FILE] [--write OUT]\n"
+           "                            print the routes the plan proposes as show's rows, each\n"
+           "                            followed by how it differs from FILE's route of the same\n"
+           "                            push-buttons; --write OUT saves FILE (or an empty\n"
+           "                            configuration) with the proposals applied\n"
            "\n"
            "Module (over the serial line):\n"
            "  identify                  print the module's version and route capacity\n"
@@ -119,6 +130,8 @@ constexpr Command Commands[] = {
     {"convert", [](const CommandCall& c) { return RunConvert(c.args, std::cout, std::cerr); }},
     {"diff", [](const CommandCall& c) { return RunDiff(c.args, std::cout, std::cerr); }},
     {"check", [](const CommandCall& c) { return RunCheck(c.args, std::cout, std::cerr); }},
+    {"plan", [](const CommandCall& c) { return RunPlan(c.args, std::cout, std::cerr); }},
+    {"propose", [](const CommandCall& c) { return RunPropose(c.args, std::cout, std::cerr); }},
     {"sheet", [](const CommandCall& c) { return RunSheet(c.args, c.argc, c.argv); }},
     {"identify", RunModuleCommand},
     {"read", RunModuleCommand},

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "config_file.h"
 #include "local_path.h"
+#include "safe_save.h"
 
 namespace voskar {
 
@@ -34,6 +34,16 @@ bool Occupied(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// A window's lock is a plain file. Anything else at its name (a link, to anything or to nothing, a
+// pipe) is no window's lock and goes, so that the lock is never taken through it.
+void ClearNonLock(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile())) {
+        QFile::remove(path);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::Take(const QString& folder, bool holdingCopy)
@@ -47,7 +57,9 @@ std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::Take(const QString& folder, bo
         if (Occupied(copy) != holdingCopy) {
             continue;
         }
-        auto lock = std::make_unique<QLockFile>(dir.filePath(PlaceName(place, "lock")));
+        const QString lockPath = dir.filePath(PlaceName(place, "lock"));
+        ClearNonLock(lockPath);
+        auto lock = std::make_unique<QLockFile>(lockPath);
         // Held for the whole run: only a lock whose process has ended is stale, never an old one.
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) {
@@ -93,7 +105,8 @@ std::optional<FoundCopy> UnsavedCopySlot::Read() const
 
 bool UnsavedCopySlot::Write(const ImageBytes& image, const CopyOrigin& origin)
 {
-    return SaveTextFile(LocalPath(path_), path_.toStdString(), FormatKeptCopy(image, origin)).ok;
+    // Whatever was put at the copy's name (a link, say) is replaced, never written through.
+    return SaveOwnTextSafely(LocalPath(path_), FormatKeptCopy(image, origin));
 }
 
 bool UnsavedCopySlot::Remove()
@@ -104,6 +117,9 @@ bool UnsavedCopySlot::Remove()
 bool UnsavedCopySlot::SetAside()
 {
     const QFileInfo info(path_);
+    if (info.isSymLink()) {
+        return QFile::remove(path_);  // no one's work: what it names stays where it is
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     for (int number = 1; number <= PlaceCount * 64; ++number) {
         const QString aside =

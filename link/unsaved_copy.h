@@ -40,11 +40,13 @@ public:
     // The copy, when there is one that is whole as this tool writes it; nothing for no copy, one
     // that cannot be read, one cut short or junk.
     std::optional<FoundCopy> Read() const;
-    // Through the safe save: an interrupted write leaves the previous copy.
+    // Through the safe save: an interrupted write leaves the previous copy. Whatever was put at the
+    // copy's name meanwhile (a link, say) is replaced, never written through.
     bool Write(const ImageBytes& image, const CopyOrigin& origin);
     bool Remove();
     // Moves a copy that cannot be used out of the way, beside the places ("odlozeno-...txt"), so
-    // that it is neither offered again nor overwritten.
+    // that it is neither offered again nor overwritten; a link found at the copy's name is removed
+    // (what it names stays).
     bool SetAside();
 
 private:

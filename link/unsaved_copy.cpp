@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -73,6 +74,18 @@ std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::Take(const QString& folder, bo
     return nullptr;
 }
 
+std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::TakePrivate(const QString& folder, bool holdingCopy)
+{
+    if (folder.isEmpty()) {
+        return nullptr;
+    }
+    const std::filesystem::path local = LocalPath(folder);
+    if (!(holdingCopy ? IsPrivateFolder(local) : MakePrivateFolder(local))) {
+        return nullptr;
+    }
+    return Take(folder, holdingCopy);
+}
+
 UnsavedCopySlot::UnsavedCopySlot(QString path, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path)), lock_(std::move(lock))
 {}
@@ -131,6 +144,12 @@ bool UnsavedCopySlot::SetAside()
         return QFile::rename(path_, aside) || QDir().rename(path_, aside);
     }
     return false;
+}
+
+QString CopyKeptElsewhereText(const QString& fallback, const QString& folder)
+{
+    return QStringLiteral("Neuložené změny se uchovávají ve složce %1: do složky %2 nelze zapisovat")
+        .arg(QDir::toNativeSeparators(fallback), QDir::toNativeSeparators(folder));
 }
 
 QString CopyNotKeptText(const QString& folder)

@@ -549,7 +549,9 @@ void KeptWorkTest::editsGoToAPrivateFallbackWhenTheStateFolderTakesNothing()
             CopyAt(QDir(folders.Fallback).filePath(Names(folders.Fallback, pattern).constFirst()));
         QVERIFY(copy);
         QCOMPARE(Text(copy->Image), Text(edited));
+#ifndef _WIN32
         QCOMPARE(QFileInfo(folders.Fallback).permissions() & OthersRights(), QFile::Permissions());
+#endif
         QVERIFY(!Notice(first)->isHidden());
         QCOMPARE(Notice(first)->text(), CopyKeptElsewhereText(folders.Fallback, folders.State));
         first.Form().close();
@@ -596,6 +598,9 @@ void KeptWorkTest::aFallbackNotPrivateToTheUserIsNeverUsed_data()
 // put there by others: none is written there, and none found there is offered.
 void KeptWorkTest::aFallbackNotPrivateToTheUserIsNeverUsed()
 {
+#ifdef _WIN32
+    QSKIP("rights and links of folders are a POSIX matter");
+#endif
     QFETCH(QString, fallback);
     Home home;
     Block(home, QStringLiteral("blocked"));

@@ -18,6 +18,19 @@ constexpr std::string_view TemporaryPrefix = ".voskar-save-";
 constexpr std::string_view TemporarySuffix = ".tmp";
 constexpr std::size_t TemporaryRandomLength = 16;
 
+// The name's plain ASCII characters as they are, and anything else as "?": comparing with the
+// tool's own names needs no conversion, which may fail for a name of another system's encoding.
+std::string AsciiName(const fs::path& path)
+{
+    std::string ascii;
+    const fs::path name = path.filename();
+    for (const auto c : name.native()) {
+        const auto code = static_cast<unsigned long>(c);
+        ascii += code < 0x80 ? static_cast<char>(code) : '?';
+    }
+    return ascii;
+}
+
 }  // namespace
 
 fs::path TemporaryName(const fs::path& folder, std::random_device& random)
@@ -50,8 +63,7 @@ std::vector<fs::path> StaleTemporaries(const fs::path& folder)
     for (fs::directory_iterator entry(where, ec), end; !ec && entry != end; entry.increment(ec)) {
         const fs::path& path = entry->path();
         std::error_code fileError;
-        if (!IsTemporaryName(path.filename().string()) ||
-            fs::symlink_status(path, fileError).type() != fs::file_type::regular) {
+        if (!IsTemporaryName(AsciiName(path)) || fs::symlink_status(path, fileError).type() != fs::file_type::regular) {
             continue;
         }
         const auto written = fs::last_write_time(path, fileError);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <tuple>
 
+#include "vsk_var1.h"
+
 namespace voskar {
 
 namespace {
@@ -21,6 +23,27 @@ bool AllDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
+int Number(std::string_view digits)
+{
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A number as the tool writes it: digits without a leading zero, from 1 up to most.
+bool IsNumberUpTo(std::string_view text, int most)
+{
+    return AllDigits(text) && text.size() <= 4 && text[0] != '0' && Number(text) <= most;
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// "YYYY-MM-DD_HHMMSS" of a day that exists and a time a clock shows.
 bool IsStamp(std::string_view text)
 {
     if (text.size() != StampLength) {
@@ -32,20 +55,25 @@ bool IsStamp(std::string_view text)
             return false;
         }
     }
-    return true;
-}
-
-// A store's scope suffix: "-" and lower-case letters, then perhaps digits ("-periferie", "-cesta5").
-bool IsScopeSuffix(std::string_view text)
-{
-    if (text.size() < 2 || text[0] != '-') {
+    const int year = Number(text.substr(0, 4));
+    const int month = Number(text.substr(5, 2));
+    const int day = Number(text.substr(8, 2));
+    if (year < 1 || month < 1 || month > 12 || day < 1) {
         return false;
     }
-    std::size_t i = 1;
-    while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') {
-        ++i;
+    constexpr int DaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int days = DaysIn[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    return day <= days && Number(text.substr(11, 2)) <= 23 && Number(text.substr(13, 2)) <= 59 &&
+           Number(text.substr(15, 2)) <= 59;
+}
+
+// One of the scopes' suffixes as the tool writes them ("-periferie", "-cesta5", "-zmeny").
+bool IsScopeSuffix(std::string_view text)
+{
+    if (text == HistoryPeripheralsScope || text == HistoryChangesScope) {
+        return true;
     }
-    return i > 1 && (i == text.size() || AllDigits(text.substr(i)));
+    return text.starts_with(HistoryRouteScope) && IsNumberUpTo(text.substr(HistoryRouteScope.size()), RouteCount);
 }
 
 bool IsKind(std::string_view kind)
@@ -56,7 +84,12 @@ bool IsKind(std::string_view kind)
             return true;
         }
     }
-    return kind.starts_with(HistoryStoredKind) && IsScopeSuffix(kind.substr(HistoryStoredKind.size()));
+    for (const std::string_view scoped : {HistoryStoredKind, HistoryVerifiedKind}) {
+        if (kind.starts_with(scoped) && IsScopeSuffix(kind.substr(scoped.size()))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct ParsedName {
@@ -78,11 +111,11 @@ bool Parse(std::string_view name, ParsedName& parsed)
         return true;
     }
     const std::size_t mark = kind.rfind('_');
-    if (mark == std::string_view::npos || !AllDigits(kind.substr(mark + 1)) || kind.size() - mark - 1 > 6 ||
+    if (mark == std::string_view::npos || !IsNumberUpTo(kind.substr(mark + 1), HistoryMostNumbers) ||
         !IsKind(kind.substr(0, mark))) {
         return false;
     }
-    parsed.Number = std::stoi(std::string(kind.substr(mark + 1)));
+    parsed.Number = Number(kind.substr(mark + 1));
     return parsed.Number >= 2;
 }
 

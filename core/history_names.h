@@ -12,15 +12,23 @@
 namespace voskar {
 
 // The kinds: the image a read received, the module's bytes as a verify read them, the
-// configuration a store sent (a scope other than all adds its suffix, "ulozeno-cesta5"), unsaved
-// edits that a load or read replaced, and a kept copy that the user threw away.
+// configuration a store sent (a scope other than all adds its suffix, "ulozeno-cesta5", and so does
+// the verify of such a store, "overeno-cesta5"), unsaved edits that a load or read replaced, and
+// a kept copy that the user threw away.
 inline constexpr std::string_view HistoryReadKind = "nacteno";
 inline constexpr std::string_view HistoryVerifiedKind = "overeno";
 inline constexpr std::string_view HistoryStoredKind = "ulozeno";
 inline constexpr std::string_view HistoryReplacedKind = "nahrazeno";
 inline constexpr std::string_view HistoryDiscardedKind = "zahozeno";
 
+// The suffixes of the scopes smaller than the whole image; a route's number follows its suffix.
+inline constexpr std::string_view HistoryPeripheralsScope = "-periferie";
+inline constexpr std::string_view HistoryRouteScope = "-cesta";
+inline constexpr std::string_view HistoryChangesScope = "-zmeny";
+
 inline constexpr std::size_t HistoryKeepCount = 500;
+// A run of files with one name in one second is no real case: the numbers end here.
+inline constexpr int HistoryMostNumbers = 1000;
 
 struct HistoryTime {
     int Year = 2000;
@@ -34,8 +42,9 @@ struct HistoryTime {
 // "2024-05-03_140512_nacteno.txt"; number 2 and above: "2024-05-03_140512_nacteno_2.txt".
 std::string HistoryFileName(const HistoryTime& time, std::string_view kind, int number = 1);
 
-// Whether the tool writes names like this one: a date and time, one of the kinds (a store's with
-// any suffix of lower-case letters and digits), perhaps a number, ".txt".
+// Whether the tool writes names like this one: a real date and time, one of the kinds (a store's
+// or a verify's perhaps with a scope's suffix, a route's number 1..64), perhaps a number 2..1000
+// as the tool writes it, ".txt".
 bool IsHistoryFileName(std::string_view name);
 
 // Whether a file's name (a folder before it is passed over) says it holds the image of a partial

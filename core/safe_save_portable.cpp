@@ -27,6 +27,47 @@ std::FILE* CreateExclusive(const fs::path& path)
 
 constexpr fs::perms AnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
+void RemoveStaleTemporaries(const fs::path& folder)
+{
+    std::error_code ec;
+    for (const fs::path& stale : safe_save::StaleTemporaries(folder)) {
+        fs::remove(stale, ec);
+    }
+}
+
+// Writes text beside target and renames it over target (a link there is replaced, not followed).
+bool ReplaceThroughTemporary(const fs::path& target, bool keepPermissions, fs::perms permissions, std::string_view text)
+{
+    std::error_code ec;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    RemoveStaleTemporaries(folder);
+    std::random_device random;
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const fs::path temporary = TemporaryName(folder, random);
+        std::FILE* file = CreateExclusive(temporary);
+        if (file == nullptr) {
+            if (fs::exists(fs::symlink_status(temporary, ec))) {
+                continue;  // the name is taken: another one
+            }
+            return false;
+        }
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        const bool closed = std::fclose(file) == 0;
+        if (written && closed && keepPermissions) {
+            fs::permissions(temporary, permissions, ec);
+        }
+        if (written && closed) {
+            fs::rename(temporary, target, ec);
+            if (!ec) {
+                return true;
+            }
+        }
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace safe_save {
@@ -67,32 +108,67 @@ bool SaveTextSafely(const fs::path& path, std::string_view text)
     if (replacing && (existing.permissions() & AnyWrite) == fs::perms::none) {
         return false;
     }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::random_device random;
-    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const fs::path temporary = TemporaryName(folder, random);
-        std::FILE* file = CreateExclusive(temporary);
-        if (file == nullptr) {
-            if (fs::exists(fs::symlink_status(temporary, ec))) {
-                continue;  // the name is taken: another one
-            }
-            return false;
-        }
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed && replacing) {
-            fs::permissions(temporary, existing.permissions(), ec);
-        }
-        if (written && closed) {
-            fs::rename(temporary, target, ec);
-            if (!ec) {
-                return true;
-            }
-        }
-        fs::remove(temporary, ec);
+    return ReplaceThroughTemporary(target, replacing, existing.permissions(), text);
+}
+
+bool SaveOwnTextSafely(const fs::path& path, std::string_view text)
+{
+    std::error_code ec;
+    if (!path.has_filename()) {
         return false;
     }
-    return false;
+    const fs::file_status existing = fs::symlink_status(path, ec);
+    if (fs::is_directory(existing)) {
+        return false;
+    }
+    return ReplaceThroughTemporary(path, fs::is_regular_file(existing), existing.permissions(), text);
+}
+
+NewFile WriteNewTextFile(const fs::path& path, std::string_view text)
+{
+    std::error_code ec;
+    std::FILE* file = CreateExclusive(path);
+    if (file == nullptr) {
+        return fs::exists(fs::symlink_status(path, ec)) ? NewFile::Taken : NewFile::Failed;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) == 0 && written) {
+        return NewFile::Written;
+    }
+    fs::remove(path, ec);
+    return NewFile::Failed;
+}
+
+bool IsPrivateFolder(const fs::path& path)
+{
+    // Here the temporary folder is the user's own already; the rights are checked where the
+    // system reports them.
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (ec || !fs::is_directory(status)) {
+        return false;
+    }
+#ifdef _WIN32
+    return true;
+#else
+    return (status.permissions() & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none;
+#endif
+}
+
+bool MakePrivateFolder(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::create_directory(path, ec)) {
+        fs::permissions(path, fs::perms::owner_all, ec);
+    }
+    return IsPrivateFolder(path);
+}
+
+fs::path UserTemporaryFolder(std::string_view base)
+{
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    return ec ? fs::path() : temporary / std::string(base);
 }
 
 }  // namespace voskar

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "safe_save.h"
@@ -182,11 +184,28 @@ bool WriteInPlace(const fs::path& target, const struct stat& existing, std::stri
            ::fsync(file.Get()) == 0 && file.Close();
 }
 
+// What interrupted saves left in folder: only plain files of this user's, looked at again just
+// before they go. Removing a name never follows a link.
+void RemoveStaleTemporaries(const fs::path& folder)
+{
+    const std::time_t before =
+        std::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(safe_save::StaleTemporaryAge).count();
+    for (const fs::path& stale : safe_save::StaleTemporaries(folder)) {
+        struct stat status {};
+        if (::lstat(stale.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            status.st_mtime < before) {
+            ::unlink(stale.c_str());
+        }
+    }
+}
+
 // A new file beside the target, renamed over it once complete: until then the old file stays
 // as it was. existing is the file being replaced, if any.
 bool ReplaceThroughTemporary(const fs::path& target, const struct stat* existing, std::string_view text)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // Before the new one is made: on a full disk they may be what leaves room for it.
+    RemoveStaleTemporaries(folder);
     // A new file gets the mode a plain create would give it; a replaced one keeps its own, which
     // is set before any content arrives.
     TemporaryFile temporary(folder, existing != nullptr ? S_IRUSR | S_IWUSR : 0666);
@@ -297,6 +316,67 @@ bool SaveTextSafely(const fs::path& path, std::string_view text)
         return WriteToDevice(target, text);
     }
     return false;  // a folder, a block device, a socket, or a link put there meanwhile
+}
+
+bool SaveOwnTextSafely(const fs::path& path, std::string_view text)
+{
+    if (!path.has_filename()) {
+        return false;
+    }
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) != 0) {
+        return errno == ENOENT && ReplaceThroughTemporary(path, nullptr, text);
+    }
+    if (S_ISDIR(existing.st_mode)) {
+        return false;
+    }
+    // The rename replaces the name itself: whatever a link there names stays untouched.
+    return ReplaceThroughTemporary(path, S_ISREG(existing.st_mode) ? &existing : nullptr, text);
+}
+
+NewFile WriteNewTextFile(const fs::path& path, std::string_view text)
+{
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!file.IsOpen()) {
+        return errno == EEXIST ? NewFile::Taken : NewFile::Failed;
+    }
+    struct stat made {};
+    const bool known = ::fstat(file.Get(), &made) == 0;
+    if (known && WriteWhole(file.Get(), text) && ::fsync(file.Get()) == 0 && file.Close()) {
+        return NewFile::Written;
+    }
+    file.Close();
+    // Only while the name is still the file made here: another one put there meanwhile stays.
+    struct stat named {};
+    if (known && ::lstat(path.c_str(), &named) == 0 && named.st_dev == made.st_dev && named.st_ino == made.st_ino) {
+        ::unlink(path.c_str());
+    }
+    return NewFile::Failed;
+}
+
+bool IsPrivateFolder(const fs::path& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+bool MakePrivateFolder(const fs::path& path)
+{
+    if (::mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return IsPrivateFolder(path);
+}
+
+fs::path UserTemporaryFolder(std::string_view base)
+{
+    std::error_code ec;
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (ec || temporary.empty()) {
+        return {};
+    }
+    return temporary / (std::string(base) + "-" + std::to_string(::geteuid()));
 }
 
 }  // namespace voskar

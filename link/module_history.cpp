@@ -9,6 +9,7 @@
 #include "config_file.h"
 #include "history_names.h"
 #include "local_path.h"
+#include "safe_save.h"
 
 namespace voskar {
 
@@ -22,13 +23,30 @@ struct ScopeSuffix {
     bool Numbered;
 };
 constexpr ScopeSuffix ScopeSuffixes[] = {
-    {StoreScopeValue::Peripherals, "-periferie", false},
-    {StoreScopeValue::Route, "-cesta", true},
-    {StoreScopeValue::Changes, "-zmeny", false},
+    {StoreScopeValue::Peripherals, HistoryPeripheralsScope, false},
+    {StoreScopeValue::Route, HistoryRouteScope, true},
+    {StoreScopeValue::Changes, HistoryChangesScope, false},
 };
 
-// A run of files with one name in one second is no real case; the limit only ends the search.
-constexpr int MostNumbers = 1000;
+std::string ScopedKind(std::string_view base, StoreScopeValue scope, int route)
+{
+    std::string kind(base);
+    for (const ScopeSuffix& suffix : ScopeSuffixes) {
+        if (suffix.Scope == scope) {
+            kind += suffix.Suffix;
+            if (suffix.Numbered) {
+                kind += std::to_string(route);
+            }
+        }
+    }
+    return kind;
+}
+
+// The route whose slot a route's store or its verify began with.
+int RouteOf(const TransferEngine& engine)
+{
+    return (engine.TransferStart() - RouteRegionStart) / RouteSlotSize + 1;
+}
 
 HistoryTime TimeOf(const QDateTime& at)
 {
@@ -41,16 +59,12 @@ HistoryTime TimeOf(const QDateTime& at)
 
 std::string StoredKind(StoreScopeValue scope, int route)
 {
-    std::string kind(HistoryStoredKind);
-    for (const ScopeSuffix& suffix : ScopeSuffixes) {
-        if (suffix.Scope == scope) {
-            kind += suffix.Suffix;
-            if (suffix.Numbered) {
-                kind += std::to_string(route);
-            }
-        }
-    }
-    return kind;
+    return ScopedKind(HistoryStoredKind, scope, route);
+}
+
+std::string VerifiedKind(StoreScopeValue scope, int route)
+{
+    return ScopedKind(HistoryVerifiedKind, scope, route);
 }
 
 std::optional<FlowImage> CompletedFlowImage(Flow flow, const TransferEngine& engine, const ConfigData& config)
@@ -59,12 +73,14 @@ std::optional<FlowImage> CompletedFlowImage(Flow flow, const TransferEngine& eng
     case Flow::Read:
         return FlowImage{std::string(HistoryReadKind), config.ModuleImage()};
     case Flow::Verify:
-        return FlowImage{std::string(HistoryVerifiedKind), engine.VerifiedBytes()};
-    case Flow::Store: {
+        // The verify of a store read back only what that store wrote; the rest of its image is the
+        // tool's own bytes, so its name says the scope, as the store's does.
+        return FlowImage{engine.VerifiedStore() ? VerifiedKind(engine.StoreScope(), RouteOf(engine))
+                                                : std::string(HistoryVerifiedKind),
+                         engine.VerifiedBytes()};
+    case Flow::Store:
         // A route's store wrote that route's slot, which starts where the store started.
-        const int route = (engine.TransferStart() - RouteRegionStart) / RouteSlotSize + 1;
-        return FlowImage{StoredKind(engine.StoreScope(), route), engine.StoredBytes()};
-    }
+        return FlowImage{StoredKind(engine.StoreScope(), RouteOf(engine)), engine.StoredBytes()};
     case Flow::Identify:
         break;
     }
@@ -81,24 +97,20 @@ QString ModuleHistory::Keep(std::string_view kind, const ImageBytes& image, cons
     const std::string text = FormatConfigText(image);
     const HistoryTime time = TimeOf(at);
     const QDir folder(folder_);
-    for (int number = 1; number <= MostNumbers; ++number) {
+    for (int number = 1; number <= HistoryMostNumbers; ++number) {
         const QString path = folder.filePath(QString::fromStdString(HistoryFileName(time, kind, number)));
-        // The name is taken first, so that another instance of the tool (the window and
-        // voskar-cli, say) keeping one in the same second takes the next number.
-        QFile claim(path);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (claim.exists()) {
-                continue;
-            }
+        // Made new and written through what was made: another instance of the tool (the window
+        // and voskar-cli, say) keeping one in the same second takes the next number, and a link
+        // put at the name is never followed.
+        switch (WriteNewTextFile(LocalPath(path), text)) {
+        case NewFile::Written:
+            Prune();
+            return path;
+        case NewFile::Taken:
+            continue;
+        case NewFile::Failed:
             return {};
         }
-        claim.close();
-        if (!SaveTextFile(LocalPath(path), path.toStdString(), text).ok) {
-            QFile::remove(path);
-            return {};
-        }
-        Prune();
-        return path;
     }
     return {};
 }

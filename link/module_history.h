@@ -19,6 +19,9 @@ namespace voskar {
 // The kind a completed store keeps: "ulozeno", a scope other than all adding its suffix
 // ("ulozeno-periferie", "ulozeno-cesta5").
 std::string StoredKind(StoreScopeValue scope, int route);
+// The kind the verify of such a store keeps: "overeno", a scope other than all adding its suffix
+// ("overeno-periferie", "overeno-cesta5", "overeno-zmeny").
+std::string VerifiedKind(StoreScopeValue scope, int route);
 
 struct FlowImage {
     std::string Kind;
@@ -26,8 +29,9 @@ struct FlowImage {
 };
 
 // What a flow keeps once it has completed (call when the engine reports it ended with success):
-// a read the image it read, a verify the module's bytes as it read them, a store the bytes it
-// sent. Nothing for an identify.
+// a read the image it read, a verify the module's bytes as it read them (named by the scope when
+// it was the verify of a store smaller than everything), a store the bytes it sent. Nothing for an
+// identify.
 std::optional<FlowImage> CompletedFlowImage(Flow flow, const TransferEngine& engine, const ConfigData& config);
 
 class ModuleHistory {
@@ -36,8 +40,8 @@ public:
 
     const QString& Folder() const { return folder_; }
 
-    // Writes addresses 0..815 of image as a configuration file named after at and kind (numbered
-    // when a file of that name exists), through the safe save, then removes the oldest of the
+    // Writes addresses 0..815 of image as a new configuration file named after at and kind
+    // (numbered when anything of that name exists, a link too, which is never followed), then removes the oldest of the
     // tool's own files beyond 500. The file's path; empty when the folder could not be made or
     // the file not written.
     QString Keep(std::string_view kind, const ImageBytes& image,

@@ -247,6 +247,9 @@ public:
     // The module's bytes as the last verify read them (where it did not reach: what it compared
     // with), and the bytes the last store sent.
     const ImageBytes& VerifiedBytes() const { return readBytes_; }
+    // Whether the last verify was that of a store (StartVerifyStored), which read back only what
+    // the store wrote.
+    bool VerifiedStore() const { return verifyAgainst_ == &storeBytes_; }
     const ImageBytes& StoredBytes() const { return storeBytes_; }
     const Bytes& RxBuffer() const { return rx_; }
 

@@ -5,11 +5,12 @@
 #include <QFileInfo>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <utility>
 
-#include "config_file.h"
 #include "local_path.h"
+#include "safe_save.h"
 
 namespace voskar {
 
@@ -34,6 +35,16 @@ bool Occupied(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// A window's lock is a plain file. Anything else at its name (a link, to anything or to nothing, a
+// pipe) is no window's lock and goes, so that the lock is never taken through it.
+void ClearNonLock(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile())) {
+        QFile::remove(path);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::Take(const QString& folder, bool holdingCopy)
@@ -47,7 +58,9 @@ std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::Take(const QString& folder, bo
         if (Occupied(copy) != holdingCopy) {
             continue;
         }
-        auto lock = std::make_unique<QLockFile>(dir.filePath(PlaceName(place, "lock")));
+        const QString lockPath = dir.filePath(PlaceName(place, "lock"));
+        ClearNonLock(lockPath);
+        auto lock = std::make_unique<QLockFile>(lockPath);
         // Held for the whole run: only a lock whose process has ended is stale, never an old one.
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) {
@@ -59,6 +72,18 @@ std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::Take(const QString& folder, bo
         }
     }
     return nullptr;
+}
+
+std::unique_ptr<UnsavedCopySlot> UnsavedCopySlot::TakePrivate(const QString& folder, bool holdingCopy)
+{
+    if (folder.isEmpty()) {
+        return nullptr;
+    }
+    const std::filesystem::path local = LocalPath(folder);
+    if (!(holdingCopy ? IsPrivateFolder(local) : MakePrivateFolder(local))) {
+        return nullptr;
+    }
+    return Take(folder, holdingCopy);
 }
 
 UnsavedCopySlot::UnsavedCopySlot(QString path, std::unique_ptr<QLockFile> lock)
@@ -93,7 +118,8 @@ std::optional<FoundCopy> UnsavedCopySlot::Read() const
 
 bool UnsavedCopySlot::Write(const ImageBytes& image, const CopyOrigin& origin)
 {
-    return SaveTextFile(LocalPath(path_), path_.toStdString(), FormatKeptCopy(image, origin)).ok;
+    // Whatever was put at the copy's name (a link, say) is replaced, never written through.
+    return SaveOwnTextSafely(LocalPath(path_), FormatKeptCopy(image, origin));
 }
 
 bool UnsavedCopySlot::Remove()
@@ -104,6 +130,9 @@ bool UnsavedCopySlot::Remove()
 bool UnsavedCopySlot::SetAside()
 {
     const QFileInfo info(path_);
+    if (info.isSymLink()) {
+        return QFile::remove(path_);  // no one's work: what it names stays where it is
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     for (int number = 1; number <= PlaceCount * 64; ++number) {
         const QString aside =
@@ -115,6 +144,12 @@ bool UnsavedCopySlot::SetAside()
         return QFile::rename(path_, aside) || QDir().rename(path_, aside);
     }
     return false;
+}
+
+QString CopyKeptElsewhereText(const QString& fallback, const QString& folder)
+{
+    return QStringLiteral("Neuložené změny se uchovávají ve složce %1: do složky %2 nelze zapisovat")
+        .arg(QDir::toNativeSeparators(fallback), QDir::toNativeSeparators(folder));
 }
 
 QString CopyNotKeptText(const QString& folder)

@@ -4,6 +4,10 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 
+#include <filesystem>
+
+#include "safe_save.h"
+
 namespace voskar {
 
 namespace {
@@ -33,6 +37,20 @@ QString StateFolder()
 {
     return BaseFolder("XDG_STATE_HOME", ".local/state", QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
            QLatin1String(ToolFolder);
+}
+
+QString FallbackStateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        return QDir::cleanPath(runtime) + QLatin1Char('/') + QLatin1String(ToolFolder);
+    }
+    // The user's part of the name is plain ASCII; the folder it goes into is the one Qt knows.
+    const std::filesystem::path temporary = UserTemporaryFolder(ToolFolder);
+    if (temporary.empty()) {
+        return {};
+    }
+    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + QString::fromStdString(temporary.filename().string());
 }
 
 QString HistoryFolder()

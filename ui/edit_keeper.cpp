@@ -46,6 +46,7 @@ EditKeeper::EditKeeper(ConfigData& config, EditStatus& status, const TransferEng
       status_(status),
       engine_(engine),
       stateFolder_(folders.State.isEmpty() ? StateFolder() : folders.State),
+      fallbackFolder_(folders.Fallback.isEmpty() ? FallbackStateFolder() : folders.Fallback),
       history_(folders.History.isEmpty() ? HistoryFolder() : folders.History)
 {
     copyDue_.setSingleShot(true);
@@ -61,9 +62,11 @@ EditKeeper::EditKeeper(ConfigData& config, EditStatus& status, const TransferEng
     LBuchovani1->setObjectName(QStringLiteral("LBuchovani1"));
     LBuchovani1->hide();
     statusBar.addWidget(LBuchovani1, 2);
-    noticeShown_.setSingleShot(true);
-    noticeShown_.setInterval(NoticeShownMs);
-    connect(&noticeShown_, &QTimer::timeout, LBuchovani1, &QWidget::hide);
+    noticeShown_ = new QTimer(this);
+    noticeShown_->setObjectName(QStringLiteral("noticeShown"));
+    noticeShown_->setSingleShot(true);
+    noticeShown_->setInterval(NoticeShownMs);
+    connect(noticeShown_, &QTimer::timeout, this, &EditKeeper::ShowNotices);
 
     FindOffer();
 }
@@ -75,17 +78,24 @@ EditKeeper::~EditKeeper()
 
 void EditKeeper::FindOffer()
 {
-    // A copy that cannot be used is set aside, and the next place looked at.
-    while (std::unique_ptr<UnsavedCopySlot> slot = UnsavedCopySlot::Take(stateFolder_, true)) {
-        offer_ = slot->Read();
-        if (offer_) {
-            offered_ = std::move(slot);
-            offerBar_->Offer(OfferTextOf(*offer_));
-            return;
-        }
-        if (!slot->SetAside()) {
-            offered_ = std::move(slot);  // held, so that this window never writes over it
-            return;
+    // The state folder first, then the fallback place. A copy that cannot be used is set aside,
+    // and the next place looked at.
+    for (const bool fallback : {false, true}) {
+        const auto take = [&] {
+            return fallback ? UnsavedCopySlot::TakePrivate(fallbackFolder_, true)
+                            : UnsavedCopySlot::Take(stateFolder_, true);
+        };
+        while (std::unique_ptr<UnsavedCopySlot> slot = take()) {
+            offer_ = slot->Read();
+            if (offer_) {
+                offered_ = std::move(slot);
+                offerBar_->Offer(OfferTextOf(*offer_));
+                return;
+            }
+            if (!slot->SetAside()) {
+                offered_ = std::move(slot);  // held, so that this window never writes over it
+                return;
+            }
         }
     }
 }
@@ -120,6 +130,10 @@ void EditKeeper::StatusChanged()
     if (own_) {
         own_->Remove();
     }
+    if (fallback_) {
+        fallback_->Remove();
+    }
+    SetCopyKept(true);  // nothing unsaved: nothing is missing
 }
 
 void EditKeeper::Flush()
@@ -138,9 +152,32 @@ void EditKeeper::WriteCopy()
     if (!own_) {
         own_ = UnsavedCopySlot::Take(stateFolder_, false);
     }
-    if (!own_ || !own_->Write(unsavedImage_, origin_)) {
-        Notice(CopyNotKeptText(stateFolder_), copyNoticeGiven_);
+    if (own_ && own_->Write(unsavedImage_, origin_)) {
+        if (fallback_) {
+            fallback_->Remove();  // older now: it must not be offered in this one's place
+        }
+        SetCopyKept(true);
+        return;
     }
+    // A full state folder, or none to be made: the edits are kept in the user's private fallback
+    // place, from where the next start offers them as well.
+    if (!fallback_) {
+        fallback_ = UnsavedCopySlot::TakePrivate(fallbackFolder_, false);
+    }
+    if (fallback_ && fallback_->Write(unsavedImage_, origin_)) {
+        if (own_) {
+            own_->Remove();  // older now, and found first at the next start
+        }
+        SetCopyKept(true);
+        Notice(CopyKeptElsewhereText(fallbackFolder_, stateFolder_), copyNoticeGiven_);
+        return;
+    }
+    SetCopyKept(false);
+}
+
+bool EditKeeper::HoldsOwnCopy() const
+{
+    return (own_ && own_->HoldsCopy()) || (fallback_ && fallback_->HoldsCopy());
 }
 
 void EditKeeper::Restore()
@@ -167,7 +204,7 @@ void EditKeeper::Restore()
     StatusChanged();
     copyDue_.stop();
     WriteCopy();
-    if (own_ && own_->HoldsCopy()) {
+    if (HoldsOwnCopy()) {
         offered_->Remove();
     }
     EndOffer();
@@ -217,10 +254,28 @@ void EditKeeper::Notice(const QString& text, bool& given)
         return;
     }
     given = true;
+    notice_ = text;
+    noticeShown_->start();
+    ShowNotices();
+}
+
+void EditKeeper::SetCopyKept(bool kept)
+{
+    // Unsaved edits with no copy anywhere are lost by the exit, which asks nothing: said for as
+    // long as it is so.
+    notKeptNotice_ = kept ? QString() : CopyNotKeptText(stateFolder_);
+    ShowNotices();
+}
+
+void EditKeeper::ShowNotices()
+{
+    if (!LBuchovani1) {
+        return;  // the copy due at the close is written; there is nothing left to say it on
+    }
+    const QString text = noticeShown_->isActive() ? notice_ : notKeptNotice_;
     LBuchovani1->setText(text);
     LBuchovani1->setToolTip(text);
-    LBuchovani1->show();
-    noticeShown_.start();
+    LBuchovani1->setVisible(!text.isEmpty());
 }
 
 }  // namespace voskar

@@ -1,12 +1,14 @@
 #pragma once
 
-// Keeps the user's work: a copy of the unsaved configuration in the state folder, written within
-// 2 s of every accepted edit and removed once the configuration is saved to a file; the copy a
-// previous run left, offered back in the status line; and the module history, which gets every
+// Keeps the user's work: a copy of the unsaved configuration in the state folder (in a folder
+// private to the user elsewhere when the state folder takes nothing), written within 2 s of every
+// accepted edit and removed once the configuration is saved to a file; the copy a previous run
+// left, offered back in the status line; and the module history, which gets every
 // completed read, verify and store, and the unsaved edits that a load or a read replaced. The
 // written flows stay as they are: nothing here asks a question.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -28,14 +30,18 @@ class EditStatus;
 class EngineEvents;
 class UnsavedOffer;
 
-// Where the work is kept; an empty folder stands for its XDG folder.
+// Where the work is kept; an empty folder stands for its XDG folder (the fallback: see
+// FallbackStateFolder).
 struct KeptFolders {
     QString State;
     QString History;
+    QString Fallback = {};  // for the copy when the state folder takes nothing (full, or not to be made)
 };
 
-inline constexpr int CopyDelayMs = 500;      // an edit's copy is on disk this long after it
-inline constexpr int NoticeShownMs = 30000;  // how long the status line says that work is not kept
+inline constexpr int CopyDelayMs = 500;  // an edit's copy is on disk this long after it
+// How long the status line says that a folder takes nothing; that no copy of unsaved edits can be
+// kept anywhere it says for as long as they are unsaved.
+inline constexpr int NoticeShownMs = 30000;
 
 class EditKeeper final : public QObject {
     Q_OBJECT
@@ -71,24 +77,31 @@ private:
     void WriteCopy();
     bool Keep(std::string_view kind, const ImageBytes& image);
     void Notice(const QString& text, bool& given);
+    void SetCopyKept(bool kept);
+    bool HoldsOwnCopy() const;
+    void ShowNotices();
 
     ConfigData& config_;
     EditStatus& status_;
     const TransferEngine& engine_;
     QString stateFolder_;
+    QString fallbackFolder_;
     ModuleHistory history_;
 
     bool unsaved_ = false;
     ImageBytes unsavedImage_{};  // the configuration as it was at the last edit
     CopyOrigin origin_;
     QTimer copyDue_;
-    std::unique_ptr<UnsavedCopySlot> own_;      // where this window's copy goes
-    std::unique_ptr<UnsavedCopySlot> offered_;  // the copy on offer, held until it is taken or thrown away
+    std::unique_ptr<UnsavedCopySlot> own_;       // where this window's copy goes
+    std::unique_ptr<UnsavedCopySlot> fallback_;  // where it goes while the state folder takes nothing
+    std::unique_ptr<UnsavedCopySlot> offered_;   // the copy on offer, held until it is taken or thrown away
     std::optional<FoundCopy> offer_;
 
     UnsavedOffer* offerBar_ = nullptr;
-    QLabel* LBuchovani1 = nullptr;
-    QTimer noticeShown_;
+    QPointer<QLabel> LBuchovani1;    // gone before this when the window closes
+    QTimer* noticeShown_ = nullptr;  // while it runs, notice_ is said
+    QString notice_;                 // said for NoticeShownMs
+    QString notKeptNotice_;          // said while unsaved edits have no copy anywhere
     bool copyNoticeGiven_ = false;
     bool historyNoticeGiven_ = false;
 };

@@ -7,6 +7,11 @@
 
 namespace voskar {
 
+namespace {
+// Far more than a status line shows: the date, the time and a file's name of any length.
+constexpr qsizetype MostCharacters = 400;
+}  // namespace
+
 UnsavedOffer::UnsavedOffer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("NabidkaZmen1"));
@@ -33,8 +38,17 @@ UnsavedOffer::UnsavedOffer(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void UnsavedOffer::Offer(const QString& text)
+void UnsavedOffer::Offer(const QString& offered)
 {
+    // One line, whatever the copy named: a line break would make the status line, and with it
+    // the window, as tall as the text.
+    QString text = offered.left(MostCharacters);
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph) {
+            c = QLatin1Char('?');
+        }
+    }
     LBneulozeno1->setText(text);
     BTobnovit1->setAccessibleName(QStringLiteral("Obnovit: ") + text);
     BTzahodit1->setAccessibleName(QStringLiteral("Zahodit: ") + text);

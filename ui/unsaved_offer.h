@@ -17,7 +17,8 @@ class UnsavedOffer final : public QWidget {
 public:
     explicit UnsavedOffer(QWidget* parent = nullptr);
 
-    void Offer(const QString& text);
+    // Shown as one line of sane length, whatever text holds.
+    void Offer(const QString& offered);
     QString Text() const;
 
 signals:

@@ -1,7 +1,8 @@
 #pragma once
 
-// A Qt test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_DATA_HOME at
-// folders of its own, made for this run and removed after it, so no test can reach the user's.
+// A Qt test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME and
+// XDG_RUNTIME_DIR (the fallback place of unsaved work) at folders of its own, made for this run
+// and removed after it, so no test can reach the user's.
 
 #include <QtTest/qtest.h>
 #include <QByteArray>
@@ -25,7 +26,7 @@ public:
         }
         for (const auto& [variable, folder] :
              {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_STATE_HOME", "state"},
-              std::pair{"XDG_DATA_HOME", "data"}}) {
+              std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_RUNTIME_DIR", "runtime"}}) {
             QDir(dir_.path()).mkpath(QString::fromLatin1(folder));
             qputenv(variable, QFile::encodeName(dir_.filePath(QString::fromLatin1(folder))));
         }

@@ -1,6 +1,6 @@
-// A test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME and the
-// temporary folder at folders of its own, made for this run and removed after it: no test reaches
-// the user's folders, and runs at the same time never meet in a shared one.
+// A test program's main that first points XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME,
+// XDG_RUNTIME_DIR and the temporary folder at folders of its own, made for this run and removed after it: no test
+// reaches the user's folders, and runs at the same time never meet in a shared one.
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,9 @@ int main(int argc, char** argv)
                   << "\n";
         return 1;
     }
-    for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_STATE_HOME", "state"},
-                                           std::pair{"XDG_DATA_HOME", "data"}, std::pair{"TMPDIR", "tmp"}}) {
+    for (const auto& [variable, folder] :
+         {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_STATE_HOME", "state"},
+          std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_RUNTIME_DIR", "runtime"}, std::pair{"TMPDIR", "tmp"}}) {
         fs::create_directory(home / folder);
         SetVariable(variable, (home / folder).string());
     }

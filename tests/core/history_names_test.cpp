@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ TEST(HistoryNames, PruningTakesTheOldestOwnNamesAndNoOther)
     // Listed in no particular order; among them two of one second, numbered.
     for (int i = 509; i >= 0; --i) {
         char name[64];
-        std::snprintf(name, sizeof name, "2023-%02d-%02d_120000_overeno.txt", 1 + i / 28, 1 + i % 28);
+        std::snprintf(name, sizeof name, "%04d-%02d-%02d_120000_overeno.txt", 2023 + i / 28 / 12, 1 + i / 28 % 12,
+                      1 + i % 28);
         names.push_back(name);
         names.push_back("poznamka-" + std::to_string(i) + ".txt");
     }
@@ -100,4 +102,61 @@ TEST(HistoryNames, PartialFlowsAreToldByTheirNames)
     for (const auto& c : cases) {
         EXPECT_EQ(IsPartialHistoryName(c.name), c.partial) << c.name;
     }
+}
+
+// Names that only look like the tool's: a date or time no clock shows, a kind or a scope the tool
+// never writes, a number it never gives. Pruning must never take them for its own.
+TEST(HistoryNames, LookAlikesWithNoRealTimeOrKnownKindAreForeign)
+{
+    struct Case {
+        const char* name;
+        bool own;
+    };
+    const Case cases[] = {
+        {"2019-13-45_999999_nacteno.txt", false},
+        {"2019-00-10_120000_nacteno.txt", false},
+        {"2019-01-00_120000_nacteno.txt", false},
+        {"2019-04-31_120000_nacteno.txt", false},
+        {"2019-02-29_120000_nacteno.txt", false},
+        {"2020-02-29_120000_nacteno.txt", true},
+        {"1900-02-29_120000_nacteno.txt", false},
+        {"2000-02-29_120000_nacteno.txt", true},
+        {"0000-01-01_120000_nacteno.txt", false},
+        {"2019-01-01_240000_nacteno.txt", false},
+        {"2019-01-01_236000_nacteno.txt", false},
+        {"2019-01-01_235960_nacteno.txt", false},
+        {"2019-12-31_235959_nacteno.txt", true},
+        {"2019-01-01_120000_ulozeno-moje.txt", false},
+        {"2019-01-01_120000_ulozeno-periferiex.txt", false},
+        {"2019-01-01_120000_ulozeno-cesta.txt", false},
+        {"2019-01-01_120000_ulozeno-cesta0.txt", false},
+        {"2019-01-01_120000_ulozeno-cesta05.txt", false},
+        {"2019-01-01_120000_ulozeno-cesta65.txt", false},
+        {"2019-01-01_120000_ulozeno-cesta1.txt", true},
+        {"2019-01-01_120000_nacteno-periferie.txt", false},
+        {"2019-01-01_120000_zahozeno-cesta5.txt", false},
+        {"2019-01-01_120000_nacteno_02.txt", false},
+        {"2019-01-01_120000_nacteno_1001.txt", false},
+        {"2019-01-01_120000_nacteno_1000.txt", true},
+        // The verify of a store smaller than everything is named by its scope, as the store is.
+        {"2019-01-01_120000_overeno-periferie.txt", true},
+        {"2019-01-01_120000_overeno-cesta64.txt", true},
+        {"2019-01-01_120000_overeno-zmeny_3.txt", true},
+        {"2019-01-01_120000_overeno-moje.txt", false},
+        {"2019-01-01_120000_overeno-cesta65.txt", false},
+    };
+    std::vector<std::string> names;
+    std::vector<std::string> own;
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsHistoryFileName(c.name), c.own) << c.name;
+        names.push_back(c.name);
+        if (c.own) {
+            own.push_back(c.name);
+        }
+    }
+    // Keeping none prunes exactly the tool's own, whatever else looks like them.
+    std::vector<std::string> pruned = HistoryNamesToPrune(names, 0);
+    std::sort(pruned.begin(), pruned.end());
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(pruned, own);
 }

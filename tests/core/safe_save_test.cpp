@@ -15,11 +15,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -650,6 +652,216 @@ INSTANTIATE_TEST_SUITE_P(Targets, CanSave, ::testing::ValuesIn(CanSaveCases),
                          [](const ::testing::TestParamInfo<CanSaveCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- The tool's own files -----------------------------------------------------------------------
+
+// What may be found at the name of one of the tool's own files, put there by whoever may write
+// its folder; outside stands for a file of the user's elsewhere.
+struct OwnNameCase {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& outside)> plant;
+};
+
+const OwnNameCase OwnNameCases[] = {
+    {"Nothing", [](const fs::path&, const fs::path&) {}},
+    {"PlainFile", [](const fs::path& at, const fs::path&) { WriteAll(at, "an older copy"); }},
+    {"LinkToAFileOutside", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); }},
+    {"LinkToNothing",
+     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside.string() + ".new", at); }},
+    {"LinkToAFolder",
+     [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside.parent_path(), at); }},
+    {"LinkLoop", [](const fs::path& at, const fs::path&) { fs::create_symlink(at.filename(), at); }},
+    {"Pipe", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+};
+
+class OwnFileSave : public TempDir, public ::testing::WithParamInterface<OwnNameCase> {};
+
+TEST_P(OwnFileSave, ReplacesWhateverIsAtItsNameAndWritesNothingElse)
+{
+    fs::create_directory(dir_ / "stav");
+    const fs::path at = dir_ / "stav" / "neulozeno.txt";
+    const fs::path outside = dir_ / "outside.txt";
+    WriteAll(outside, "the user's own");
+    GetParam().plant(at, outside);
+
+    ASSERT_TRUE(SaveOwnTextSafely(at, "the copy"));
+    EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::regular);
+    EXPECT_EQ(ReadAll(at), "the copy");
+    EXPECT_EQ(ReadAll(outside), "the user's own");
+    EXPECT_FALSE(fs::exists(outside.string() + ".new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "stav"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, OwnFileSave, ::testing::ValuesIn(OwnNameCases),
+                         [](const ::testing::TestParamInfo<OwnNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SafeSave, OwnFileSaveNeverReplacesAFolder)
+{
+    fs::create_directory(dir_ / "neulozeno.txt");
+    EXPECT_FALSE(SaveOwnTextSafely(dir_ / "neulozeno.txt", "the copy"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "neulozeno.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+class NewFileAt : public TempDir, public ::testing::WithParamInterface<OwnNameCase> {};
+
+// Anything at the name, a link to nowhere too, leaves the name taken; nothing is written through it.
+TEST_P(NewFileAt, IsWrittenOnlyWhereNothingWas)
+{
+    const fs::path at = dir_ / "2024-05-03_140512_overeno.txt";
+    const fs::path outside = dir_ / "outside.txt";
+    WriteAll(outside, "the user's own");
+    const bool empty = std::string(GetParam().name) == "Nothing";
+    GetParam().plant(at, outside);
+    const auto before = fs::symlink_status(at).type();
+
+    EXPECT_EQ(WriteNewTextFile(at, "the history's file"), empty ? NewFile::Written : NewFile::Taken);
+    EXPECT_EQ(ReadAll(outside), "the user's own");
+    EXPECT_FALSE(fs::exists(outside.string() + ".new"));
+    if (empty) {
+        EXPECT_EQ(ReadAll(at), "the history's file");
+    } else {
+        EXPECT_EQ(fs::symlink_status(at).type(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, NewFileAt, ::testing::ValuesIn(OwnNameCases),
+                         [](const ::testing::TestParamInfo<OwnNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SafeSave, NewFileInAFolderThatIsMissingFails)
+{
+    EXPECT_EQ(WriteNewTextFile(dir_ / "chybi" / "a.txt", "x"), NewFile::Failed);
+    EXPECT_FALSE(fs::exists(dir_ / "chybi"));
+}
+
+// A save interrupted between its temporary and its rename leaves the temporary behind. The next
+// save into that folder removes those of the tool's that are plain files older than a day, and
+// nothing else.
+TEST_F(SafeSave, TheNextSaveRemovesStaleTemporariesAndNothingElse)
+{
+    const auto dayAndMore = fs::file_time_type::clock::now() - std::chrono::hours(25);
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const fs::path outside = dir_ / "outside.txt";
+    WriteAll(outside, "the user's own");
+    struct Left {
+        std::string name;
+        bool stays;
+        std::function<void(const fs::path&)> make;
+    };
+    const auto file = [](fs::file_time_type written) {
+        return [=](const fs::path& at) {
+            WriteAll(at, "K2.4\r\nhalf a sa");
+            fs::last_write_time(at, written);
+        };
+    };
+    fs::last_write_time(outside, dayAndMore);
+    const std::vector<Left> left = {
+        {".voskar-save-abcdefghij012345.tmp", false, file(dayAndMore)},
+        {".voskar-save-0123456789abcdef.tmp", false, file(dayAndMore)},
+        {".voskar-save-zzzzzzzzzzzzzzzz.tmp", true, file(hourAgo)},  // a save may be running
+        {".voskar-save-ABCDEFGHIJ012345.tmp", true, file(dayAndMore)},
+        {".voskar-save-abc.tmp", true, file(dayAndMore)},
+        {".voskar-save-abcdefghij0123456.tmp", true, file(dayAndMore)},
+        {"voskar-save-abcdefghij012345.tmp", true, file(dayAndMore)},
+        {".voskar-save-abcdefghij012345.txt", true, file(dayAndMore)},
+        {".voskar-save-linklinklinklink.tmp", true, [&](const fs::path& at) { fs::create_symlink(outside, at); }},
+        {".voskar-save-folderfolderfold.tmp", true,
+         [&](const fs::path& at) {
+             fs::create_directory(at);
+             fs::last_write_time(at, dayAndMore);
+         }},
+    };
+    for (const Left& l : left) {
+        l.make(dir_ / l.name);
+    }
+
+    ASSERT_TRUE(SaveTextSafely(dir_ / "conf.txt", "new"));
+    for (const Left& l : left) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir_ / l.name)), l.stays) << l.name;
+    }
+    EXPECT_EQ(ReadAll(outside), "the user's own");
+
+    // The tool's own files' save does the same.
+    file(dayAndMore)(dir_ / ".voskar-save-ownownownownown0.tmp");
+    ASSERT_TRUE(SaveOwnTextSafely(dir_ / "neulozeno.txt", "copy"));
+    EXPECT_FALSE(fs::exists(dir_ / ".voskar-save-ownownownownown0.tmp"));
+}
+
+TEST(SafeSaveRule, TemporaryNamesAreRecognised)
+{
+    std::random_device random;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(safe_save::IsTemporaryName(safe_save::TemporaryName("x", random).filename().string()));
+    }
+}
+
+// The fallback place of unsaved work: a folder nobody else may enter, never one somebody else
+// prepared or opened to others, nor a link to one.
+struct PrivateFolderCase {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;
+    bool isPrivate;
+};
+
+const PrivateFolderCase PrivateFolderCases[] = {
+    {"Missing", [](const fs::path&) {}, true},
+    {"MadeBeforeForThisUserOnly", [](const fs::path& at) { ASSERT_EQ(::mkdir(at.c_str(), 0700), 0); }, true},
+    {"OpenToOthers",
+     [](const fs::path& at) {
+         ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
+         ASSERT_EQ(::chmod(at.c_str(), 0755), 0);
+     },
+     false},
+    {"WritableForTheGroup",
+     [](const fs::path& at) {
+         ASSERT_EQ(::mkdir(at.c_str(), 0700), 0);
+         ASSERT_EQ(::chmod(at.c_str(), 0720), 0);
+     },
+     false},
+    {"LinkToAPrivateFolder",
+     [](const fs::path& at) {
+         ASSERT_EQ(::mkdir((at.string() + "-real").c_str(), 0700), 0);
+         fs::create_symlink(at.string() + "-real", at);
+     },
+     false},
+    {"AFile", [](const fs::path& at) { WriteAll(at, "x"); }, false},
+};
+
+class PrivateFolder : public TempDir, public ::testing::WithParamInterface<PrivateFolderCase> {};
+
+TEST_P(PrivateFolder, IsMadeOrTakenOnlyWhenNobodyElseMayEnterIt)
+{
+    const fs::path at = dir_ / "voskar-cfg-1000";
+    GetParam().prepare(at);
+    EXPECT_EQ(MakePrivateFolder(at), GetParam().isPrivate);
+    EXPECT_EQ(IsPrivateFolder(at), GetParam().isPrivate);
+    if (GetParam().isPrivate) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(at.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PrivateFolder, ::testing::ValuesIn(PrivateFolderCases),
+                         [](const ::testing::TestParamInfo<PrivateFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SafeSave, PrivateFolderNeedsItsParent)
+{
+    EXPECT_FALSE(MakePrivateFolder(dir_ / "chybi" / "voskar-cfg"));
+    EXPECT_FALSE(fs::exists(dir_ / "chybi"));
+}
+
+TEST(SafeSaveRule, TheUsersTemporaryFolderCarriesItsId)
+{
+    EXPECT_EQ(UserTemporaryFolder("voskar-cfg"),
+              fs::temp_directory_path() / ("voskar-cfg-" + std::to_string(::geteuid())));
+}
 
 }  // namespace
 }  // namespace voskar

@@ -13,18 +13,24 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "config_file.h"
 #include "engine_fixture.h"
+#include "history_names.h"
 #include "module_history.h"
 #include "unsaved_copy.h"
 
@@ -148,6 +154,53 @@ INSTANTIATE_TEST_SUITE_P(
                  Content::Nothing, "", 40}),
     [](const auto& info) { return info.param.name; });
 
+// The verify of a store reads back only what that store wrote: a store smaller than everything
+// names its verify by its scope, as it names itself, so that nobody takes the file for a whole
+// image. A verify of the whole module after such a store is a whole image again.
+struct VerifyOfStoreCase {
+    std::string name;
+    StoreScopeValue scope;
+    int route;
+    bool verifyStored;  // the verify of the store, or a verify of the whole module after it
+    std::string kind;
+    friend void PrintTo(const VerifyOfStoreCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class VerifyOfStoreKeeps : public EngineTest, public ::testing::WithParamInterface<VerifyOfStoreCase> {};
+
+TEST_P(VerifyOfStoreKeeps, ItsImageUnderItsScope)
+{
+    const VerifyOfStoreCase& c = GetParam();
+    module.memory = Pattern<1024>(5);
+    config.SetImage(Pattern<ImageSize>(9));
+    if (c.scope == StoreScopeValue::Changes) {
+        ASSERT_TRUE(engine.StartRead());  // the module must be known for a store of changes
+        RunToIdle();
+        config.SetImageByte(200, 0x42);
+    }
+    ASSERT_EQ(engine.StartStore(c.scope, c.route), StoreStart::Started);
+    RunToIdle();
+    ASSERT_TRUE(c.verifyStored ? engine.StartVerifyStored() : engine.StartVerify());
+    listener.flowsEnded.clear();
+    RunToIdle();
+    ASSERT_EQ(listener.flowsEnded, (std::vector<std::pair<Flow, bool>>{{Flow::Verify, true}}));
+    const std::optional<FlowImage> kept = CompletedFlowImage(Flow::Verify, engine, config);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Kind, c.kind);
+    EXPECT_TRUE(IsHistoryFileName(HistoryFileName({2024, 5, 3, 14, 5, 12}, kept->Kind)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scopes, VerifyOfStoreKeeps,
+    ::testing::Values(VerifyOfStoreCase{"all", StoreScopeValue::All, 1, true, "overeno"},
+                      VerifyOfStoreCase{"peripherals", StoreScopeValue::Peripherals, 1, true, "overeno-periferie"},
+                      VerifyOfStoreCase{"route_5", StoreScopeValue::Route, 5, true, "overeno-cesta5"},
+                      VerifyOfStoreCase{"route_64", StoreScopeValue::Route, 64, true, "overeno-cesta64"},
+                      VerifyOfStoreCase{"changes", StoreScopeValue::Changes, 1, true, "overeno-zmeny"},
+                      VerifyOfStoreCase{"whole_after_route_5", StoreScopeValue::Route, 5, false, "overeno"},
+                      VerifyOfStoreCase{"whole_after_changes", StoreScopeValue::Changes, 1, false, "overeno"}),
+    [](const auto& info) { return info.param.name; });
+
 // ---- The history's files -------------------------------------------------------------------------
 
 class HistoryFolder : public ::testing::Test {
@@ -211,6 +264,111 @@ TEST_F(HistoryFolder, AFolderThatCannotBeMadeKeepsNothing)
     const ModuleHistory blocked(dir.filePath(QStringLiteral("soubor/historie")));
     EXPECT_TRUE(blocked.Keep("nacteno", Pattern<ImageSize>(1)).isEmpty());
 }
+
+#ifndef _WIN32
+// What may be found at the name a history file is about to take, planted by whoever may write the
+// folder: never followed, never written through; the file takes the next number.
+struct PlantedHistoryCase {
+    std::string name;
+    std::function<void(const QString& at, const QString& outside)> plant;
+    friend void PrintTo(const PlantedHistoryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlantedAtAHistoryName : public ::testing::TestWithParam<PlantedHistoryCase> {
+protected:
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("historie"));
+    QString outside = dir.filePath(QStringLiteral("outside.txt"));
+};
+
+TEST_P(PlantedAtAHistoryName, IsNeverFollowedAndTheFileTakesTheNextNumber)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    const QDateTime at(QDate(2024, 5, 3), QTime(14, 5, 12));
+    const QString name = QDir(folder).filePath(QStringLiteral("2024-05-03_140512_overeno.txt"));
+    GetParam().plant(name, outside);
+
+    const QString kept = ModuleHistory(folder).Keep("overeno", Pattern<ImageSize>(1), at);
+    EXPECT_EQ(QFileInfo(kept).fileName(), "2024-05-03_140512_overeno_2.txt");
+    EXPECT_EQ(ReadAll(kept), Text(Pattern<ImageSize>(1)));
+    EXPECT_EQ(ReadAll(outside), "the user's own");
+    EXPECT_FALSE(QFileInfo::exists(outside + ".new"));
+    EXPECT_TRUE(QFileInfo(name).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedAtAHistoryName,
+                         ::testing::Values(PlantedHistoryCase{"to_a_file_outside",
+                                                              [](const QString& at, const QString& outside) {
+                                                                  ASSERT_TRUE(QFile::link(outside, at));
+                                                              }},
+                                           PlantedHistoryCase{"to_nothing",
+                                                              [](const QString& at, const QString& outside) {
+                                                                  ASSERT_TRUE(QFile::link(outside + ".new", at));
+                                                              }}),
+                         [](const auto& info) { return info.param.name; });
+
+// A link renamed in over a history file's name just after the name was taken: the file is written
+// through what was made, never by its name again, so the link's target stays as it was however
+// the two meet.
+TEST(HistoryRace, ALinkRenamedInOverATakenNameIsNeverWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("historie"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string outside = dir.filePath(QStringLiteral("outside.txt")).toStdString();
+    {
+        QFile file(QString::fromStdString(outside));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    const QDateTime first(QDate(2024, 5, 3), QTime(14, 5, 12));
+    constexpr int Rounds = 50;
+    std::vector<std::string> names;
+    for (int i = 0; i < Rounds; ++i) {
+        const QDateTime at = first.addSecs(i);
+        names.push_back(QDir(folder)
+                            .filePath(QString::fromStdString(
+                                HistoryFileName({at.date().year(), at.date().month(), at.date().day(), at.time().hour(),
+                                                 at.time().minute(), at.time().second()},
+                                                "overeno")))
+                            .toStdString());
+    }
+    const std::string planted = dir.filePath(QStringLiteral("planted")).toStdString();
+
+    // Waits for the name of this round to appear as the file just made, and renames a link over it.
+    std::atomic<int> round{-1};
+    std::thread planter([&] {
+        for (int seen = -1; seen < Rounds;) {
+            const int now = round.load();
+            if (now >= Rounds) {
+                break;
+            }
+            struct stat status {};
+            if (now > seen && ::lstat(names[static_cast<std::size_t>(now)].c_str(), &status) == 0 &&
+                S_ISREG(status.st_mode)) {
+                ::unlink(planted.c_str());
+                if (::symlink(outside.c_str(), planted.c_str()) == 0) {
+                    ::rename(planted.c_str(), names[static_cast<std::size_t>(now)].c_str());
+                }
+                seen = now;
+            }
+        }
+    });
+    const ModuleHistory history(folder);
+    for (int i = 0; i < Rounds; ++i) {
+        round = i;
+        history.Keep("overeno", Pattern<ImageSize>(i), first.addSecs(i));
+    }
+    round = Rounds;
+    planter.join();
+    EXPECT_EQ(ReadAll(QString::fromStdString(outside)), "the user's own");
+}
+#endif
 
 // ---- The places of the unsaved copy ----------------------------------------------------------------
 
@@ -280,6 +438,86 @@ TEST_F(CopyPlaces, AnOldLockOfARunningWindowHoldsAndThatOfAnEndedOneDoesNot)
     const std::unique_ptr<UnsavedCopySlot> taken = UnsavedCopySlot::Take(folder, true);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->Path(), Place(QStringLiteral("neulozeno.txt")));
+}
+#endif
+
+#ifndef _WIN32
+// A link put at the copy's name after the window took its place, or at its lock's name: the copy
+// replaces the link, the lock is taken in a file of its own, and the file the link names stays as
+// it was.
+TEST_F(CopyPlaces, ALinkAtTheCopysNameIsReplacedNeverWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    const std::unique_ptr<UnsavedCopySlot> own = UnsavedCopySlot::Take(folder, false);
+    ASSERT_TRUE(own);
+    for (const QString& target : {outside, outside + QStringLiteral(".new")}) {
+        ASSERT_TRUE(QFile::link(target, own->Path()));  // before the first copy and after one
+        ASSERT_TRUE(own->Write(Pattern<ImageSize>(3), {false, "a.txt"}));
+        EXPECT_FALSE(QFileInfo(own->Path()).isSymLink());
+        ASSERT_TRUE(own->Read());
+        EXPECT_EQ(Text(own->Read()->Copy.Image), Text(Pattern<ImageSize>(3)));
+        QFile::remove(own->Path());
+    }
+    EXPECT_EQ(ReadAll(outside), "the user's own");
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral(".new")));
+}
+
+TEST_F(CopyPlaces, ALinkAtALocksNameIsNoLockAndIsNeverFollowed)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    ASSERT_TRUE(QFile::link(outside, Place(QStringLiteral("neulozeno.lock"))));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral(".new"), Place(QStringLiteral("neulozeno-2.lock"))));
+
+    const std::unique_ptr<UnsavedCopySlot> first = UnsavedCopySlot::Take(folder, false);
+    const std::unique_ptr<UnsavedCopySlot> second = UnsavedCopySlot::Take(folder, false);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first->Path(), Place(QStringLiteral("neulozeno.txt")));
+    EXPECT_EQ(second->Path(), Place(QStringLiteral("neulozeno-2.txt")));
+    for (const QString& lock : {QStringLiteral("neulozeno.lock"), QStringLiteral("neulozeno-2.lock")}) {
+        EXPECT_FALSE(QFileInfo(Place(lock)).isSymLink()) << lock.toStdString();
+    }
+    EXPECT_EQ(ReadAll(outside), "the user's own");
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral(".new")));
+}
+
+// A link left at a copy's name when the window starts is no copy: it is neither read nor offered,
+// and it goes, so that the place takes this window's copy; what it names stays.
+TEST_F(CopyPlaces, ALinkFoundAtACopysNameAtTheStartIsNoCopy)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(FormatKeptCopy(Pattern<ImageSize>(1), {true, ""})));
+    }
+    ASSERT_TRUE(QFile::link(outside, Place(QStringLiteral("neulozeno.txt"))));
+    const QByteArray before = ReadAll(outside);
+
+    std::unique_ptr<UnsavedCopySlot> found = UnsavedCopySlot::Take(folder, true);
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->Read());
+    EXPECT_TRUE(found->SetAside());
+    found.reset();
+    EXPECT_FALSE(QFileInfo(Place(QStringLiteral("neulozeno.txt"))).isSymLink());
+    const std::unique_ptr<UnsavedCopySlot> own = UnsavedCopySlot::Take(folder, false);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Path(), Place(QStringLiteral("neulozeno.txt")));
+    ASSERT_TRUE(own->Write(Pattern<ImageSize>(2), {}));
+    EXPECT_EQ(ReadAll(outside), before);
 }
 #endif
 

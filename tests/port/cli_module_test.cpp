@@ -377,7 +377,8 @@ private slots:
             }
         }
         kinds.sort();
-        QCOMPARE(kinds, (QStringList{"nacteno", "overeno", "overeno", "ulozeno-cesta5", "ulozeno-periferie"}));
+        QCOMPARE(kinds,
+                 (QStringList{"nacteno", "overeno", "overeno-periferie", "ulozeno-cesta5", "ulozeno-periferie"}));
     }
 
     void historyKeepsNothingOfAFailedFlow()

@@ -13,12 +13,19 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "config_file.h"
 #include "edit_keeper.h"
+#include "history_names.h"
 #include "kept_copy.h"
 #include "module_history.h"
 #include "ui_test_support.h"
@@ -176,6 +183,21 @@ QLabel* Notice(TestApp& app)
     return app.Form().findChild<QLabel*>(QStringLiteral("LBuchovani1"));
 }
 
+QFile::Permissions OthersRights()
+{
+    return QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+           QFile::ExeOther;
+}
+
+// A plain file at home/name, so that no folder can be made under that name.
+void Block(const Home& home, const QString& name)
+{
+    QFile blocker(home.File(name));
+    if (!blocker.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write %s", qPrintable(blocker.fileName()));
+    }
+}
+
 // A window that loads the sample file, edits it (a cleared route 1) and is closed at once; the
 // configuration it left unsaved.
 ImageBytes LeaveUnsavedEdits(const Home& home)
@@ -206,6 +228,13 @@ private slots:
     void droppedConfigurationsAndCompletedFlowsAreKept();
     void historyMenuOpensTheLoadDialogInTheHistory();
     void foldersThatCannotBeWrittenAreSaidOnce();
+    void editsGoToAPrivateFallbackWhenTheStateFolderTakesNothing_data();
+    void editsGoToAPrivateFallbackWhenTheStateFolderTakesNothing();
+    void aFallbackNotPrivateToTheUserIsNeverUsed_data();
+    void aFallbackNotPrivateToTheUserIsNeverUsed();
+    void noCopyAnywhereIsSaidForAsLongAsTheEditsAreUnsaved();
+    void anOriginOfManyLinesNeverGrowsTheWindow();
+    void linksPlantedAtTheToolsNamesAreNeverWrittenThrough();
 };
 
 void KeptWorkTest::copyFollowsEveryEditAndGoesWithASave_data()
@@ -466,7 +495,8 @@ void KeptWorkTest::foldersThatCannotBeWrittenAreSaidOnce()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TestApp app;
-    app.Folders = {home.File(QStringLiteral("blocked/state")), home.File(QStringLiteral("blocked/historie"))};
+    app.Folders = {home.File(QStringLiteral("blocked/state")), home.File(QStringLiteral("blocked/historie")),
+                   home.File(QStringLiteral("blocked/runtime"))};
     app.Start();
     const QString file = SampleFile(home);
     Load(app, file);
@@ -487,6 +517,247 @@ void KeptWorkTest::foldersThatCannotBeWrittenAreSaidOnce()
     Load(app, file);
     QCOMPARE(Notice(app)->text(), HistoryNotKeptText(app.Folders.History));
 }
+
+void KeptWorkTest::editsGoToAPrivateFallbackWhenTheStateFolderTakesNothing_data()
+{
+    QTest::addColumn<bool>("stateBackAtTheNextStart");
+    QTest::newRow("state folder still not to be made") << false;
+    QTest::newRow("state folder back at the next start") << true;
+}
+
+// The state folder full or not to be made: the copy goes into the user's private fallback place,
+// the status line says where, and the next start offers it from there.
+void KeptWorkTest::editsGoToAPrivateFallbackWhenTheStateFolderTakesNothing()
+{
+    QFETCH(bool, stateBackAtTheNextStart);
+    Home home;
+    Block(home, QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(home.File(QStringLiteral("runtime"))));
+    const KeptFolders folders{home.File(QStringLiteral("blocked/state")), home.Folders.History,
+                              home.File(QStringLiteral("runtime/voskar-cfg"))};
+    const QString pattern = QStringLiteral("neulozeno*.txt");
+    ImageBytes edited{};
+    {
+        TestApp first;
+        first.Folders = folders;
+        first.Start();
+        Load(first, SampleFile(home));
+        Edit(first, QStringLiteral("clear"));
+        edited = first.Config.ModuleImage();
+        QTRY_COMPARE_WITH_TIMEOUT(Names(folders.Fallback, pattern).size(), qsizetype{1}, 2000);
+        const std::optional<KeptCopy> copy =
+            CopyAt(QDir(folders.Fallback).filePath(Names(folders.Fallback, pattern).constFirst()));
+        QVERIFY(copy);
+        QCOMPARE(Text(copy->Image), Text(edited));
+#ifndef _WIN32
+        QCOMPARE(QFileInfo(folders.Fallback).permissions() & OthersRights(), QFile::Permissions());
+#endif
+        QVERIFY(!Notice(first)->isHidden());
+        QCOMPARE(Notice(first)->text(), CopyKeptElsewhereText(folders.Fallback, folders.State));
+        first.Form().close();
+    }
+
+    if (stateBackAtTheNextStart) {
+        QVERIFY(QFile::remove(home.File(QStringLiteral("blocked"))));
+    }
+    TestApp second;
+    second.Folders = folders;
+    second.Start();
+    QVERIFY(!Offer(second)->isHidden());
+    QVERIFY2(OfferText(second).endsWith(QStringLiteral(" — stanice.txt")), qPrintable(OfferText(second)));
+    second.Form().findChild<QPushButton*>(QStringLiteral("BTobnovit1"))->click();
+    QCOMPARE(Text(second.Config.ModuleImage()), Text(edited));
+    QCOMPARE(StatusText(second), QStringLiteral("stanice.txt — neuloženo"));
+
+    // Still unsaved, so still kept, once: in the state folder where it takes files again.
+    const QString kept = stateBackAtTheNextStart ? folders.State : folders.Fallback;
+    const QString gone = stateBackAtTheNextStart ? folders.Fallback : folders.State;
+    QCOMPARE(Names(kept, pattern).size(), qsizetype{1});
+    QVERIFY(Names(gone, pattern).isEmpty());
+    QCOMPARE(Text(CopyAt(QDir(kept).filePath(Names(kept, pattern).constFirst()))->Image), Text(edited));
+
+    second.Chooser.SaveAnswer = home.File(QStringLiteral("hotovo.txt"));
+    second.Menu<QAction>("Uloit1")->trigger();
+    QVERIFY(Names(folders.State, pattern).isEmpty());
+    QVERIFY(Names(folders.Fallback, pattern).isEmpty());
+}
+
+void KeptWorkTest::aFallbackNotPrivateToTheUserIsNeverUsed_data()
+{
+    QTest::addColumn<QString>("fallback");
+    QTest::newRow("open to others") << "open";
+    QTest::newRow("a link to a private folder") << "link";
+#ifndef _WIN32
+    if (::geteuid() == 0) {
+        QTest::newRow("another user's") << "foreign";
+    }
+#endif
+}
+
+// In a folder that others may enter, or that is a link or someone else's, a copy could be read or
+// put there by others: none is written there, and none found there is offered.
+void KeptWorkTest::aFallbackNotPrivateToTheUserIsNeverUsed()
+{
+#ifdef _WIN32
+    QSKIP("rights and links of folders are a POSIX matter");
+#endif
+    QFETCH(QString, fallback);
+    Home home;
+    Block(home, QStringLiteral("blocked"));
+    const KeptFolders folders{home.File(QStringLiteral("blocked/state")), home.Folders.History,
+                              home.File(QStringLiteral("voskar-cfg"))};
+    const QString real = home.File(QStringLiteral("real"));
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (fallback == QLatin1String("link")) {
+        QVERIFY(QFile::link(real, folders.Fallback));
+    } else {
+        QVERIFY(QDir().mkpath(folders.Fallback));
+        QVERIFY(QFile::setPermissions(folders.Fallback,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          (fallback == QLatin1String("open") ? OthersRights() : QFile::Permissions())));
+#ifndef _WIN32
+        if (fallback == QLatin1String("foreign")) {
+            QVERIFY(::chown(QFile::encodeName(folders.Fallback).constData(), 65534, 65534) == 0);
+        }
+#endif
+    }
+    // A copy that others could have put there.
+    const QByteArray planted = QByteArray::fromStdString(FormatKeptCopy(ImageBytes{}, {false, "cizi.txt"}));
+    {
+        QFile file(QDir(folders.Fallback).filePath(QStringLiteral("neulozeno.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(planted);
+    }
+
+    TestApp app;
+    app.Folders = folders;
+    app.Start();
+    QVERIFY(Offer(app)->isHidden());
+    Load(app, SampleFile(home));
+    Edit(app, QStringLiteral("clear"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Notice(app)->isHidden(), 2000);
+    QCOMPARE(Notice(app)->text(), CopyNotKeptText(folders.State));
+    QCOMPARE(Names(folders.Fallback, QStringLiteral("*")), QStringList{QStringLiteral("neulozeno.txt")});
+    QCOMPARE(ReadAll(QDir(folders.Fallback).filePath(QStringLiteral("neulozeno.txt"))), planted);
+}
+
+// With no copy anywhere, the written exit would lose the edits without a word: the status line
+// says so for as long as they are unsaved, not only for the while of a notice.
+void KeptWorkTest::noCopyAnywhereIsSaidForAsLongAsTheEditsAreUnsaved()
+{
+    Home home;
+    Block(home, QStringLiteral("blocked"));
+    TestApp app;
+    app.Folders = {home.File(QStringLiteral("blocked/state")), home.Folders.History,
+                   home.File(QStringLiteral("blocked/runtime"))};
+    app.Start();
+    Load(app, SampleFile(home));
+    Edit(app, QStringLiteral("clear"));
+    QTRY_VERIFY_WITH_TIMEOUT(!Notice(app)->isHidden(), 2000);
+    QCOMPARE(Notice(app)->text(), CopyNotKeptText(app.Folders.State));
+
+    // However long the notices' while is, it ends now: the edits are still unsaved.
+    auto* shown = app.Form().findChild<QTimer*>(QStringLiteral("noticeShown"));
+    QVERIFY(shown);
+    shown->setInterval(1);
+    QTest::qWait(50);
+    QVERIFY(!Notice(app)->isHidden());
+    QCOMPARE(Notice(app)->text(), CopyNotKeptText(app.Folders.State));
+    Edit(app, QStringLiteral("peripheral OK"));
+    QTest::qWait(CopyDelayMs * 2);
+    QVERIFY(!Notice(app)->isHidden());
+
+    // Saved: nothing is missing any more.
+    app.Chooser.SaveAnswer = home.File(QStringLiteral("hotovo.txt"));
+    app.Menu<QAction>("Uloit1")->trigger();
+    QVERIFY(Notice(app)->isHidden());
+}
+
+// A copy whose origin line names thousands of line breaks (not written by this tool): offered as
+// one line, so that the window stays as high as with any other offer.
+void KeptWorkTest::anOriginOfManyLinesNeverGrowsTheWindow()
+{
+    const auto startWithCopy = [](const Home& home, TestApp& app, const std::string& escapedName) {
+        QVERIFY(QDir().mkpath(home.Folders.State));
+        std::string text = FormatKeptCopy(ImageBytes{}, {false, "x.txt"});
+        text.replace(text.find("Soubor:x.txt"), 12, "Soubor:" + escapedName);
+        QFile file(QDir(home.Folders.State).filePath(QStringLiteral("neulozeno.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(text));
+        file.close();
+        StartOn(app, home);
+    };
+    std::string breaks;
+    for (int i = 0; i < 3000; ++i) {
+        breaks += "a%0A";
+    }
+    Home plainHome;
+    TestApp plain;
+    startWithCopy(plainHome, plain, "stanice.txt");
+    Home wreckedHome;
+    TestApp wrecked;
+    startWithCopy(wreckedHome, wrecked, breaks);
+
+    QVERIFY(!Offer(wrecked)->isHidden());
+    QVERIFY(!OfferText(wrecked).contains(QLatin1Char('\n')));
+    QVERIFY2(OfferText(wrecked).size() < 400, qPrintable(QString::number(OfferText(wrecked).size())));
+    QCOMPARE(Offer(wrecked)->minimumSizeHint().height(), Offer(plain)->minimumSizeHint().height());
+    QCOMPARE(Offer(wrecked)->sizeHint().height(), Offer(plain)->sizeHint().height());
+    QCOMPARE(wrecked.Form().minimumSizeHint().height(), plain.Form().minimumSizeHint().height());
+    QCOMPARE(wrecked.Form().height(), plain.Form().height());
+}
+
+#ifndef _WIN32
+// Links planted at the copy's name and at the names the history is about to take, each naming a
+// file of the user's outside the tool's folders: the edits, the dropped configuration and the file
+// outside all stay what they are.
+void KeptWorkTest::linksPlantedAtTheToolsNamesAreNeverWrittenThrough()
+{
+    Home home;
+    const QString outside = home.File(QStringLiteral("outside.txt"));
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    QVERIFY(QDir().mkpath(home.Folders.State));
+    QVERIFY(QDir().mkpath(home.Folders.History));
+    TestApp app;
+    StartOn(app, home);
+    Load(app, SampleFile(home));
+    // The window's first copy; then a link put in its place, as one renamed in would be.
+    const QString copy = QDir(home.Folders.State).filePath(QStringLiteral("neulozeno.txt"));
+    Edit(app, QStringLiteral("route OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 2000);
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QFile::link(outside, copy));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 5; ++second) {
+        const QDateTime at = now.addSecs(second);
+        const std::string name = HistoryFileName({at.date().year(), at.date().month(), at.date().day(),
+                                                  at.time().hour(), at.time().minute(), at.time().second()},
+                                                 HistoryReplacedKind);
+        QVERIFY(QFile::link(outside, QDir(home.Folders.History).filePath(QString::fromStdString(name))));
+    }
+
+    Edit(app, QStringLiteral("clear"));
+    const ImageBytes edited = app.Config.ModuleImage();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(copy).isSymLink(), 2000);
+    QCOMPARE(Text(CopyAt(copy)->Image), Text(edited));
+
+    Load(app, home.File(QStringLiteral("stanice.txt")));  // the edits go into the history
+    const QStringList replaced = Names(home.Folders.History, QStringLiteral("*_nahrazeno_2.txt"));
+    QCOMPARE(replaced.size(), qsizetype{1});
+    QCOMPARE(ReadAll(QDir(home.Folders.History).filePath(replaced.constFirst())), Text(edited));
+    QCOMPARE(ReadAll(outside), QByteArray("the user's own"));
+}
+#else
+void KeptWorkTest::linksPlantedAtTheToolsNamesAreNeverWrittenThrough()
+{
+    QSKIP("links are a POSIX matter");
+}
+#endif
 
 VOSKAR_QTEST_MAIN(KeptWorkTest)
 #include "tst_kept_work.moc"

@@ -32,13 +32,15 @@ if ! grep -q '^VOSKAR_HAVE_LIBFUZZER:INTERNAL=1$' "$build_dir/CMakeCache.txt"; t
   echo "fuzz.sh: $compiler cannot build libFuzzer targets (Debian: clang and libclang-rt-dev)." >&2
   exit 1
 fi
-targets=(config-file route-slot)
+targets=(config-file route-slot plan-file)
 cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]/#/voskar-fuzz-}"
 
 corpus="$build_dir/fuzz-corpus"
 findings="$build_dir/fuzz-findings"
 logs="$build_dir/fuzz-logs"
-mkdir -p "$findings" "$logs" "${targets[@]/#/$corpus/}" "$corpus/route-slot-seeds"
+mkdir -p "$findings" "$logs" "${targets[@]/#/$corpus/}" "$corpus/route-slot-seeds" "$corpus/plan-file-seeds"
+# The plans of the examples and the benchmark seed the plan reader.
+cp examples/*.plan bench/*.plan "$corpus/plan-file-seeds/"
 
 # Seeds of the slot target: the 12-byte route slots of the example configuration.
 slot_seeds() {
@@ -88,6 +90,7 @@ report() {
 declare -A args=(
   [config-file]="examples -dict=fuzz/config_file.dict"
   [route-slot]="$corpus/route-slot-seeds"
+  [plan-file]="$corpus/plan-file-seeds"
 )
 declare -A status=()
 if [ "$side_by_side" -eq 1 ]; then

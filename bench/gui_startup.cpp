@@ -1,8 +1,10 @@
-// Start-up figures of voskar-cfg: builds the same objects as the program's main(), shows the main
-// window, and prints the time until the window was painted, the time RefreshRouteTable takes, and
-// the peak memory. Run by bench/gui_startup.sh.
+// Start-up figures of voskar-cfg: sets the application up and builds the same objects as the
+// program's main(), shows the main window, and prints the time until the window was painted, the
+// time RefreshRouteTable takes, and the peak memory. With --bare it shows a bare Qt main window of
+// the same size instead and prints only the time until that was painted: the yardstick of what
+// any Qt program takes to start here. Run by bench/gui_startup.sh.
 //
-//   voskar-gui-startup-bench [--launched-ns NS]
+//   voskar-gui-startup-bench [--bare] [--launched-ns NS]
 //
 // NS is the CLOCK_REALTIME time in nanoseconds at which the caller launched the program, so that
 // loading the program and its libraries counts too.
@@ -12,8 +14,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QMainWindow>
 #include <QTableView>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +27,7 @@
 #include <optional>
 
 #include "app_settings.h"
+#include "application_setup.h"
 #include "bench_program.h"
 #include "engine_events.h"
 #include "live_state.h"
@@ -35,6 +40,9 @@
 namespace {
 
 constexpr int RefreshRounds = 400;
+
+constexpr int WindowWidth = 768;
+constexpr int WindowHeight = 288;
 
 // Notes when the grid is first painted after the window was shown.
 class FirstPaint final : public QObject {
@@ -103,6 +111,24 @@ voskar::RouteTable FullRoutes()
     return routes;
 }
 
+void PrintShown(std::optional<qint64> shownNs, qint64 mainRealtimeNs, std::optional<qint64> launchedNs)
+{
+    if (!shownNs) {
+        std::printf("window shown        never painted within 10 s (platform %s)\n",
+                    qPrintable(QGuiApplication::platformName()));
+        return;
+    }
+    const double mainToShownMs = *shownNs / 1e6;
+    if (launchedNs) {
+        const double launchToMainMs = (mainRealtimeNs - *launchedNs) / 1e6;
+        std::printf(
+            "window shown        %8.1f ms after launch (%.1f ms to main(), %.1f ms from main())   target 500 ms\n",
+            launchToMainMs + mainToShownMs, launchToMainMs, mainToShownMs);
+    } else {
+        std::printf("window shown        %8.1f ms after main()   target 500 ms\n", mainToShownMs);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,14 +137,33 @@ int main(int argc, char** argv)
     sinceMain.start();
     const qint64 mainRealtimeNs = RealtimeNs();
     std::optional<qint64> launchedNs;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--launched-ns") == 0) {
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--launched-ns") == 0 && i + 1 < argc) {
             launchedNs = std::strtoll(argv[i + 1], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--bare") == 0) {
+            bare = true;
         }
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(voskar::AppTitle));
+    if (bare) {
+        QMainWindow window;
+        window.resize(WindowWidth, WindowHeight);
+        window.setCentralWidget(new QWidget(&window));
+        QEventLoop untilPainted;
+        FirstPaint firstPaint;
+        firstPaint.clock = &sinceMain;
+        firstPaint.loop = &untilPainted;
+        window.installEventFilter(&firstPaint);
+        window.show();
+        QTimer::singleShot(10000, &untilPainted, &QEventLoop::quit);
+        untilPainted.exec();
+        PrintShown(firstPaint.shownNs, mainRealtimeNs, launchedNs);
+        return 0;
+    }
+    QTranslator qtTranslator;
+    voskar::SetUpApplication(qtTranslator, QStringLiteral(VOSKAR_APP_ID));
 
     // The objects of the program, in the order its main() makes them.
     voskar::QtSerialLine line;
@@ -157,19 +202,7 @@ int main(int argc, char** argv)
     }
 
     const QString platform = QGuiApplication::platformName();
-    if (firstPaint.shownNs) {
-        const double mainToShownMs = *firstPaint.shownNs / 1e6;
-        if (launchedNs) {
-            const double launchToMainMs = (mainRealtimeNs - *launchedNs) / 1e6;
-            std::printf(
-                "window shown        %8.1f ms after launch (%.1f ms to main(), %.1f ms from main())   target 500 ms\n",
-                launchToMainMs + mainToShownMs, launchToMainMs, mainToShownMs);
-        } else {
-            std::printf("window shown        %8.1f ms after main()   target 500 ms\n", mainToShownMs);
-        }
-    } else {
-        std::printf("window shown        never painted within 10 s (platform %s)\n", qPrintable(platform));
-    }
+    PrintShown(firstPaint.shownNs, mainRealtimeNs, launchedNs);
     std::printf("RefreshRouteTable   %8.3f ms mean, %.3f ms max over %d refreshes   target 5 ms\n",
                 refreshTotal / 1e6 / RefreshRounds, refreshMax / 1e6, RefreshRounds);
     std::printf("  with the repaint  %8.3f ms mean\n", paintedTotal / 1e6 / RefreshRounds);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "engine_notice.h"
 #include "file_chooser.h"
 #include "file_commands.h"
+#include "history_names.h"
 #include "look.h"
 #include "main_menu.h"
 #include "message_presenter.h"
@@ -47,6 +49,16 @@ constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
 // A saved size below this is no size a user chose: the written size is used instead.
 constexpr QSize SmallestSavedSize(200, 100);
+
+QString WrittenText(const QString& path)
+{
+    return QStringLiteral("Přehled uložen do %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString ReplacedKeptText(const QString& path)
+{
+    return QStringLiteral("Nahrazené neuložené změny jsou v historii: %1").arg(QDir::toNativeSeparators(path));
+}
 
 }  // namespace
 
@@ -86,6 +98,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     CreateWindows();
     keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
     connect(keeper_, &EditKeeper::restored, this, &TMainForm1::ShowConfiguration);
+    connect(keeper_, &EditKeeper::kept, this, &TMainForm1::HistoryKept);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -266,12 +279,27 @@ void TMainForm1::TiskPrehledu1Click()
 
 void TMainForm1::ExportPdf1Click()
 {
-    sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+    ShowWritten(sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText())));
 }
 
 void TMainForm1::ExportCsv1Click()
 {
-    sheet_->ExportCsv(this);
+    ShowWritten(sheet_->ExportCsv(this));
+}
+
+void TMainForm1::ShowWritten(const QString& path)
+{
+    if (!path.isEmpty()) {
+        statusLine_->ShowNote(WrittenText(path));
+    }
+}
+
+void TMainForm1::HistoryKept(const QString& kind, const QString& path)
+{
+    // Edits that gave way to other data are not lost, but the user should know where they are.
+    if (kind == QString::fromUtf8(HistoryReplacedKind.data(), static_cast<qsizetype>(HistoryReplacedKind.size()))) {
+        statusLine_->ShowNote(ReplacedKeptText(path));
+    }
 }
 
 void TMainForm1::Exit1Click()
@@ -283,31 +311,37 @@ void TMainForm1::Exit1Click()
 
 void TMainForm1::Konfiguracevhybek1Click()
 {
+    const ImageBytes before = config_.ModuleImage();
     // The dialog reads and writes the peripheral block itself.
     if (formKonfVYH2_->exec() == QDialog::Accepted) {
-        editStatus_.Edited();
-        ShowEditStatus();
+        EditAccepted(before);
     }
 }
 
 void TMainForm1::Table1DblClick()
 {
-    if (DefineRoute(*cestaForm1_, config_, SelectedRoute())) {
-        RouteEdited();
+    const int route = SelectedRoute();
+    const ImageBytes before = config_.ModuleImage();
+    if (DefineRoute(*cestaForm1_, config_, route)) {
+        EditAccepted(before);
+    } else if (const std::optional<TRouteDef>& typed = cestaForm1_->GivenUp()) {
+        keeper_->Keep(HistoryReplacedKind, ImageWithRoute(config_, route, *typed));
     }
 }
 
 void TMainForm1::Kopiecesty2Click()
 {
+    const ImageBytes before = config_.ModuleImage();
     if (CopyRouteInto(*kopieCestForm1_, config_, SelectedRoute())) {
-        RouteEdited();
+        EditAccepted(before);
     }
 }
 
 void TMainForm1::Zruencesty1Click()
 {
+    const ImageBytes before = config_.ModuleImage();
     if (ClearRouteAsked(presenter_, this, config_, SelectedRoute())) {
-        RouteEdited();
+        EditAccepted(before);
     }
 }
 
@@ -327,10 +361,13 @@ void TMainForm1::Testnastavencesty1Click()
     engine_.SendSimulationEnd();
 }
 
-void TMainForm1::RouteEdited()
+void TMainForm1::EditAccepted(const ImageBytes& before)
 {
-    editStatus_.Edited();
-    ShowConfiguration();
+    // An OK that changed no byte leaves the configuration as saved as it was.
+    if (ConfigurationChanged(before, config_.ModuleImage())) {
+        editStatus_.Edited();
+        ShowConfiguration();
+    }
 }
 
 void TMainForm1::ShowConfiguration()
@@ -378,7 +415,7 @@ void TMainForm1::UlozitData1Click()
 {
     const int route = SelectedRoute();
     dlgStore1_->SetVerifyAfterStore(commands_->VerifyAfterStore());
-    dlgStore1_->SetChangedBytes(engine_.ChangedBytes());
+    dlgStore1_->SetChangedBytes(engine_.ChangedBytes(), commands_->KnownSince());
     if (dlgStore1_->exec() != QDialog::Accepted) {
         return;
     }

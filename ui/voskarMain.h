@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "edit_keeper.h"
 #include "edit_status.h"
@@ -133,7 +134,10 @@ private:
     void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
-    void RouteEdited();  // after an accepted route edit, copy or clear
+    // After an accepted route edit, copy or clear, or peripheral change; before: the image as it was.
+    void EditAccepted(const ImageBytes& before);
+    void ShowWritten(const QString& path);  // an export's file, "" when none was written
+    void HistoryKept(const QString& kind, const QString& path);
     void ShowEditStatus();
     void ShowConfiguration();  // the grid and the edit status, once the configuration changed
 

@@ -110,6 +110,8 @@ private slots:
     void storeCannotStartWithoutAScope();
     void storeScopeChoicePersists();
     void storeOfChangesFollowsWhatTheModuleHolds();
+    void changesItemSaysWhatItTrustsAndSinceWhen();
+    void changesItemTipNamesTheDayWhenNotToday();
     void dialogCaptions();
     void windowsHaveTheirWrittenFramesAndOrder();
 
@@ -773,6 +775,59 @@ void MainWindowTest::storeOfChangesFollowsWhatTheModuleHolds()
     QVERIFY(!seen.enabled);
     QCOMPARE(seen.checked, -1);
     QVERIFY(!seen.storeEnabled);
+}
+
+// The fourth item's tooltip: while disabled, what to do first; while enabled, that it trusts the
+// known module image, since when that is known, and what proves it.
+void MainWindowTest::changesItemSaysWhatItTrustsAndSinceWhen()
+{
+    TestApp app;
+    app.Start();
+    const auto tip = [&app] {
+        QString text;
+        WhenModalOpens([&text](QWidget* modal) {
+            text = modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item3"))->toolTip();
+            modal->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        });
+        app.Menu<QAction>("UlozitData1")->trigger();
+        return text;
+    };
+    QCOMPARE(tip(), QStringLiteral("Nejdřív modul načtěte nebo ověřte"));
+
+    const QDateTime before = QDateTime::currentDateTime();
+    app.Engine().AssumeModuleHolds(app.Config.ModuleImage());
+    app.Form().Timer1Timer();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString text = tip();
+    const auto since = [](const QDateTime& at) {
+        return QStringLiteral("stav modulu známý od ") + at.toString("H:mm");
+    };
+    QVERIFY2(text.contains(since(before)) || text.contains(since(after)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("„Verifikovat data s modulem“")));
+    QVERIFY(text.contains(QStringLiteral("asi 9 s")));
+
+    // Still the same time later on: the image has been known all along.
+    for (int tick = 0; tick < 3; ++tick) {
+        app.Form().Timer1Timer();
+    }
+    QCOMPARE(tip(), text);
+
+    // Forgotten with the port dialog's OK: back to what to do first.
+    WhenModalOpens([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+    QCOMPARE(tip(), QStringLiteral("Nejdřív modul načtěte nebo ověřte"));
+}
+
+void MainWindowTest::changesItemTipNamesTheDayWhenNotToday()
+{
+    const QDateTime now(QDate(2026, 12, 17), QTime(9, 5));
+    QVERIFY(ChangesItemTip(true, QDateTime(QDate(2026, 12, 17), QTime(8, 7)), now)
+                .contains(QStringLiteral("; stav modulu známý od 8:07.")));
+    QVERIFY(ChangesItemTip(true, QDateTime(QDate(2026, 12, 16), QTime(17, 12)), now)
+                .contains(QStringLiteral("; stav modulu známý od 16. 12. 2026 17:12.")));
+    QVERIFY(!ChangesItemTip(true, std::nullopt, now).contains(QStringLiteral("známý od")));
+    QCOMPARE(ChangesItemTip(false, QDateTime(QDate(2026, 12, 17), QTime(8, 7)), now),
+             QStringLiteral("Nejdřív modul načtěte nebo ověřte"));
 }
 
 void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()

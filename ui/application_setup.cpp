@@ -19,12 +19,7 @@ void SetUpApplication(QTranslator& translator, const QString& appId)
     QApplication::setApplicationName(QString::fromUtf8(AppTitle));
     QApplication::setApplicationVersion(
         QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size())));
-    // The installed desktop entry's icon; the desktop file name lets a Wayland compositor match
-    // the window to that entry.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/%1-48.png").arg(appId));
-    icon.addFile(QStringLiteral(":/icons/%1-256.png").arg(appId));
-    QApplication::setWindowIcon(icon);
+    // The desktop file name lets a Wayland compositor match the window to the installed entry.
     QGuiApplication::setDesktopFileName(appId);
 
     // The tool speaks Czech whatever the desktop's language, so Qt's own dialogs (file dialogs,
@@ -32,6 +27,15 @@ void SetUpApplication(QTranslator& translator, const QString& appId)
     if (translator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&translator);
     }
+}
+
+void SetApplicationIcon(const QString& appId)
+{
+    // The installed desktop entry's icon, in the two sizes drawn from its SVG.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/%1-48.png").arg(appId));
+    icon.addFile(QStringLiteral(":/icons/%1-256.png").arg(appId));
+    QApplication::setWindowIcon(icon);
 }
 
 }  // namespace voskar

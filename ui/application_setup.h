@@ -10,9 +10,13 @@ class QTranslator;
 
 namespace voskar {
 
-// Names the application, gives it its icon and loads Qt's Czech translations into translator
-// (kept by the caller for the run). appId: the desktop entry's name, which also names the icon's
-// resources.
+// Names the application and loads Qt's Czech translations into translator (kept by the caller
+// for the run). appId: the desktop entry's name.
 void SetUpApplication(QTranslator& translator, const QString& appId);
+
+// Gives every window the program's icon, from the resources named after appId. Decoding its
+// images takes a tenth of the start, so the program calls this once its window has been drawn
+// (TMainForm1::firstShown); the window system takes the icon just as well a moment later.
+void SetApplicationIcon(const QString& appId);
 
 }  // namespace voskar

@@ -95,7 +95,9 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     RestoreMainWindowPlace(*this, settings_, {WindowWidth, WindowHeight}, SmallestSavedSize);
 
     FormCreate();
-    CreateWindows();
+    // The other windows take about a third of the start; they are created once this one is on
+    // the screen (firstShown), or sooner where a command or a test asks for one.
+    connect(this, &TMainForm1::firstShown, this, &TMainForm1::CreateWindows);
     keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
     connect(keeper_, &EditKeeper::restored, this, &TMainForm1::ShowConfiguration);
     connect(keeper_, &EditKeeper::kept, this, &TMainForm1::HistoryKept);
@@ -200,8 +202,21 @@ void TMainForm1::FormCreate()
     }
 }
 
+void TMainForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!firstShown_) {
+        firstShown_ = true;
+        // Queued: after the drawing has reached the screen.
+        QTimer::singleShot(0, this, &TMainForm1::firstShown);
+    }
+}
+
 void TMainForm1::CreateWindows()
 {
+    if (dlgStore1_ != nullptr) {
+        return;
+    }
     // In the order of creation of the program's windows.
     dlgStore1_ = new TDlgStore1(this);
     formKonfVYH2_ = new TFormKonfVYH2(context_, this);
@@ -210,6 +225,48 @@ void TMainForm1::CreateWindows()
     okCommDlg_ = new TOKcommDlg(context_, lister_, this);
     kopieCestForm1_ = new TKopieCestForm1(this);
     simulForm1_ = new TSimulForm1(context_, developerMode_, this);
+}
+
+TDlgStore1& TMainForm1::DlgStore1()
+{
+    CreateWindows();
+    return *dlgStore1_;
+}
+
+TFormKonfVYH2& TMainForm1::FormKonfVYH2()
+{
+    CreateWindows();
+    return *formKonfVYH2_;
+}
+
+TManualForm2& TMainForm1::ManualForm2()
+{
+    CreateWindows();
+    return *manualForm2_;
+}
+
+TCestaForm1& TMainForm1::CestaForm1()
+{
+    CreateWindows();
+    return *cestaForm1_;
+}
+
+TOKcommDlg& TMainForm1::OKcommDlg()
+{
+    CreateWindows();
+    return *okCommDlg_;
+}
+
+TKopieCestForm1& TMainForm1::KopieCestForm1()
+{
+    CreateWindows();
+    return *kopieCestForm1_;
+}
+
+TSimulForm1& TMainForm1::SimulForm1()
+{
+    CreateWindows();
+    return *simulForm1_;
 }
 
 int TMainForm1::ComPortNumber() const
@@ -313,7 +370,7 @@ void TMainForm1::Konfiguracevhybek1Click()
 {
     const ImageBytes before = config_.ModuleImage();
     // The dialog reads and writes the peripheral block itself.
-    if (formKonfVYH2_->exec() == QDialog::Accepted) {
+    if (FormKonfVYH2().exec() == QDialog::Accepted) {
         EditAccepted(before);
     }
 }
@@ -322,9 +379,9 @@ void TMainForm1::Table1DblClick()
 {
     const int route = SelectedRoute();
     const ImageBytes before = config_.ModuleImage();
-    if (DefineRoute(*cestaForm1_, config_, route)) {
+    if (DefineRoute(CestaForm1(), config_, route)) {
         EditAccepted(before);
-    } else if (const std::optional<TRouteDef>& typed = cestaForm1_->GivenUp()) {
+    } else if (const std::optional<TRouteDef>& typed = CestaForm1().GivenUp()) {
         keeper_->Keep(HistoryReplacedKind, ImageWithRoute(config_, route, *typed));
     }
 }
@@ -332,7 +389,7 @@ void TMainForm1::Table1DblClick()
 void TMainForm1::Kopiecesty2Click()
 {
     const ImageBytes before = config_.ModuleImage();
-    if (CopyRouteInto(*kopieCestForm1_, config_, SelectedRoute())) {
+    if (CopyRouteInto(KopieCestForm1(), config_, SelectedRoute())) {
         EditAccepted(before);
     }
 }
@@ -348,7 +405,7 @@ void TMainForm1::Zruencesty1Click()
 void TMainForm1::Manulnzen1Click()
 {
     commands_->EnsurePort();
-    manualForm2_->exec();
+    ManualForm2().exec();
 }
 
 void TMainForm1::Testnastavencesty1Click()
@@ -357,7 +414,7 @@ void TMainForm1::Testnastavencesty1Click()
         return;
     }
     commands_->EnsurePort();
-    simulForm1_->exec();
+    SimulForm1().exec();
     engine_.SendSimulationEnd();
 }
 
@@ -387,11 +444,12 @@ void TMainForm1::ShowEditStatus()
 
 void TMainForm1::KonfiguraceRS2321Click()
 {
-    okCommDlg_->SetPortNumber(port_.PortNumber());
-    if (okCommDlg_->exec() != QDialog::Accepted) {
+    TOKcommDlg& dialog = OKcommDlg();
+    dialog.SetPortNumber(port_.PortNumber());
+    if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (!commands_->ChangePort(okCommDlg_->PortNumber())) {
+    if (!commands_->ChangePort(dialog.PortNumber())) {
         Warn(port_.FailureText());
     }
 }
@@ -414,13 +472,14 @@ void TMainForm1::VerifData1Click()
 void TMainForm1::UlozitData1Click()
 {
     const int route = SelectedRoute();
-    dlgStore1_->SetVerifyAfterStore(commands_->VerifyAfterStore());
-    dlgStore1_->SetChangedBytes(engine_.ChangedBytes(), commands_->KnownSince());
-    if (dlgStore1_->exec() != QDialog::Accepted) {
+    TDlgStore1& dialog = DlgStore1();
+    dialog.SetVerifyAfterStore(commands_->VerifyAfterStore());
+    dialog.SetChangedBytes(engine_.ChangedBytes(), commands_->KnownSince());
+    if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    commands_->SetVerifyAfterStore(dlgStore1_->VerifyAfterStore());
-    commands_->Store(dlgStore1_->StoreScope(), route);
+    commands_->SetVerifyAfterStore(dialog.VerifyAfterStore());
+    commands_->Store(dialog.StoreScope(), route);
 }
 
 void TMainForm1::BTzrusit1Click()

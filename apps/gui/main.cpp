@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     line.SetDataArrived([&engine] { engine.DataArrived(); });
 
     voskar::TMainForm1 mainForm({settings, config, port, live, events, engine});
+    QObject::connect(&mainForm, &voskar::TMainForm1::firstShown,
+                     [] { voskar::SetApplicationIcon(QStringLiteral(VOSKAR_APP_ID)); });
     mainForm.show();
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
@@ -832,10 +833,9 @@ void MainWindowTest::changesItemTipNamesTheDayWhenNotToday()
 
 void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
 {
-    TestApp app;
-    app.Start();
     // Created once, in the written order, each a child of the main window, so that no dialog
-    // can end up behind it or hide it.
+    // can end up behind it or hide it; made right after the main window was first drawn, or as
+    // soon as one is asked for.
     const QStringList captions{"Uložení dat do modulu",
                                "Konfigurace přestavníků a funkce",
                                "Test a manuální řízení periferií",
@@ -843,16 +843,39 @@ void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
                                "COM port",
                                "Kopie definice cesty",
                                "Simulace VOSKAR č.2"};
-    QStringList created;
-    for (QObject* child : app.Form().children()) {
-        if (auto* dialog = qobject_cast<QDialog*>(child)) {
-            created << dialog->windowTitle();
-            QCOMPARE(dialog->parentWidget(), &app.Form());
-            QVERIFY2(dialog->windowFlags() & Qt::CustomizeWindowHint, qPrintable(dialog->windowTitle()));
-            QVERIFY2(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint), qPrintable(dialog->windowTitle()));
+    const auto created = [](TestApp& app) {
+        QStringList titles;
+        for (QObject* child : app.Form().children()) {
+            if (auto* dialog = qobject_cast<QDialog*>(child)) {
+                titles << dialog->windowTitle();
+                [&] {
+                    QCOMPARE(dialog->parentWidget(), &app.Form());
+                    QVERIFY2(dialog->windowFlags() & Qt::CustomizeWindowHint, qPrintable(dialog->windowTitle()));
+                    QVERIFY2(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint), qPrintable(dialog->windowTitle()));
+                }();
+            }
         }
-    }
-    QCOMPARE(created, captions);
+        return titles;
+    };
+
+    TestApp shown;
+    shown.Start();
+    QSignalSpy firstShown(&shown.Form(), &TMainForm1::firstShown);
+    shown.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.Form()));
+    QTRY_COMPARE(created(shown), captions);
+    QCOMPARE(firstShown.count(), 1);
+    shown.Form().hide();
+    shown.Form().show();
+    QTest::qWait(20);
+    QCOMPARE(created(shown), captions);  // once
+    QCOMPARE(firstShown.count(), 1);
+    shown.Form().hide();
+
+    TestApp asked;
+    asked.Start();
+    asked.Form().CestaForm1();
+    QCOMPARE(created(asked), captions);
 }
 
 void MainWindowTest::dialogCaptions()

@@ -29,10 +29,10 @@ QString ChangesItemTip(bool known, const std::optional<QDateTime>& knownSince, c
                                                                       : QStringLiteral("d. M. yyyy H:mm"));
     }
     return QStringLiteral(
-               "Zapíše jen bajty, v nichž se konfigurace liší od známého stavu modulu: od toho, co nástroj "
-               "z modulu přes tento port načetl, ověřil nebo do něj uložil%1.\n"
-               "Modul vyměněný nebo změněný mezitím jinde nástroj nepozná; prokáže to až "
-               "„Verifikovat data s modulem“ (s „Rychlý přenos“ asi 9 s, jinak asi 82 s).")
+               "Zapíše jen bajty, v nichž se konfigurace liší od známého stavu modulu:\n"
+               "od toho, co nástroj z modulu přes tento port načetl, ověřil nebo do něj uložil%1.\n"
+               "Modul vyměněný nebo změněný mezitím jinde nástroj nepozná;\n"
+               "prokáže to až „Verifikovat data s modulem“ (s „Rychlý přenos“ asi 9 s, jinak asi 82 s).")
         .arg(since);
 }
 

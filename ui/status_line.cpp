@@ -52,7 +52,6 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     refusalShown_.setSingleShot(true);
     refusalShown_.setInterval(RefusalShownMs);
     connect(&refusalShown_, &QTimer::timeout, this, [this] { ShowRefusal(QString()); });
-    // A path: its folder gives way before its name.
     LBzprava1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBzprava1->setObjectName(QStringLiteral("LBzprava1"));
     LBzprava1->hide();
@@ -150,10 +149,10 @@ QString StatusLine::RefusalText() const
     return LBodmitnuto1->text();
 }
 
-void StatusLine::ShowNote(const QString& text)
+void StatusLine::ShowNote(const QString& text, const QString& tip)
 {
     LBzprava1->setText(text);
-    LBzprava1->setToolTip(text);
+    LBzprava1->setToolTip(tip);
     LBzprava1->setVisible(!text.isEmpty());
     FitRefusal();
     noteShown_.start();
@@ -162,6 +161,11 @@ void StatusLine::ShowNote(const QString& text)
 QString StatusLine::NoteText() const
 {
     return LBzprava1->isHidden() ? QString() : LBzprava1->text();
+}
+
+QString StatusLine::NoteTip() const
+{
+    return LBzprava1->isHidden() ? QString() : LBzprava1->toolTip();
 }
 
 void StatusLine::BeginRun(const TransferRun& run)

@@ -45,9 +45,10 @@ public:
     // a transfer's result would show.
     void ShowOutcome(const QString& text);
     // Where a command put a file the user may look for (an export, edits kept in the history):
-    // shown for a while, whole in its tooltip.
-    void ShowNote(const QString& text);
+    // text names the file, tip with its folder; shown for a while.
+    void ShowNote(const QString& text, const QString& tip);
     QString NoteText() const;  // empty when none is shown
+    QString NoteTip() const;
 
 signals:
     void cancelRequested();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
@@ -50,15 +51,9 @@ constexpr int WindowHeight = 288;
 // A saved size below this is no size a user chose: the written size is used instead.
 constexpr QSize SmallestSavedSize(200, 100);
 
-QString WrittenText(const QString& path)
-{
-    return QStringLiteral("Přehled uložen do %1").arg(QDir::toNativeSeparators(path));
-}
-
-QString ReplacedKeptText(const QString& path)
-{
-    return QStringLiteral("Nahrazené neuložené změny jsou v historii: %1").arg(QDir::toNativeSeparators(path));
-}
+// The status line names the file; its tooltip gives the whole path.
+constexpr const char* WrittenText = "Přehled uložen: ";
+constexpr const char* ReplacedKeptText = "Nahrazené změny v historii: ";
 
 }  // namespace
 
@@ -347,15 +342,21 @@ void TMainForm1::ExportCsv1Click()
 void TMainForm1::ShowWritten(const QString& path)
 {
     if (!path.isEmpty()) {
-        statusLine_->ShowNote(WrittenText(path));
+        ShowFileNote(WrittenText, path);
     }
+}
+
+void TMainForm1::ShowFileNote(const char* lead, const QString& path)
+{
+    statusLine_->ShowNote(QString::fromUtf8(lead) + QFileInfo(path).fileName(),
+                          QString::fromUtf8(lead) + QDir::toNativeSeparators(path));
 }
 
 void TMainForm1::HistoryKept(const QString& kind, const QString& path)
 {
     // Edits that gave way to other data are not lost, but the user should know where they are.
     if (kind == QString::fromUtf8(HistoryReplacedKind.data(), static_cast<qsizetype>(HistoryReplacedKind.size()))) {
-        statusLine_->ShowNote(ReplacedKeptText(path));
+        ShowFileNote(ReplacedKeptText, path);
     }
 }
 

@@ -145,6 +145,7 @@ private:
     // After an accepted route edit, copy or clear, or peripheral change; before: the image as it was.
     void EditAccepted(const ImageBytes& before);
     void ShowWritten(const QString& path);  // an export's file, "" when none was written
+    void ShowFileNote(const char* lead, const QString& path);
     void HistoryKept(const QString& kind, const QString& path);
     void ShowEditStatus();
     void ShowConfiguration();  // the grid and the edit status, once the configuration changed

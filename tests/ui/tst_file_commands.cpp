@@ -338,7 +338,9 @@ void FileCommandsTest::loadOverUnsavedEditsSaysWhereTheyWent()
     }
     QCOMPARE(kept.size(), qsizetype{1});
     const QString path = QDir(app.Folders.History).filePath(kept.constFirst());
-    QCOMPARE(note, QStringLiteral("Nahrazené neuložené změny jsou v historii: ") + QDir::toNativeSeparators(path));
+    QCOMPARE(note, QStringLiteral("Nahrazené změny v historii: ") + kept.constFirst());
+    QCOMPARE(app.Form().findChild<StatusLine*>()->NoteTip(),
+             QStringLiteral("Nahrazené změny v historii: ") + QDir::toNativeSeparators(path));
     ConfigData keptEdits;
     QCOMPARE(LoadConfigFile(path.toStdString(), "h.txt", keptEdits).status, LoadStatus::Loaded);
     QVERIFY(std::equal(edits.begin(), edits.begin() + ConfigSize, keptEdits.ModuleImage().begin()));

@@ -1410,7 +1410,9 @@ void RouteEditorsTest::routeReplacedWhileOpenAsksWhichStays()
         QCOMPARE(LoadConfigFile(keptPath.toStdString(), "h.txt", history).status, LoadStatus::Loaded);
         QVERIFY(history.Routes()[4] == typed);
         QCOMPARE(history.Routes()[1], read.Routes()[1]);
-        QVERIFY(app.Form().findChild<StatusLine*>()->NoteText().endsWith(QDir::toNativeSeparators(keptPath)));
+        QCOMPARE(app.Form().findChild<StatusLine*>()->NoteText(),
+                 QStringLiteral("Nahrazené změny v historii: ") + kept.constFirst());
+        QVERIFY(app.Form().findChild<StatusLine*>()->NoteTip().endsWith(QDir::toNativeSeparators(keptPath)));
     }
 }
 

@@ -196,7 +196,9 @@ void RouteSheetTest::exportSaysWhereItWrote()
     }
     const QString path = app.Dir().filePath(written);
     QVERIFY(QFileInfo::exists(path));
-    QCOMPARE(note, QStringLiteral("Přehled uložen do ") + QDir::toNativeSeparators(path));
+    QCOMPARE(note, QStringLiteral("Přehled uložen: ") + written);
+    QCOMPARE(app.Form().findChild<StatusLine*>()->NoteTip(),
+             QStringLiteral("Přehled uložen: ") + QDir::toNativeSeparators(path));
 }
 
 void RouteSheetTest::cancelledExportWritesNothing()

@@ -67,7 +67,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     addWidget(LBprenos1, 3);
     addWidget(BTzrusit1);
     addWidget(LBodmitnuto1, 2);
-    addWidget(LBzprava1, 3);
+    addWidget(LBzprava1, 6);  // room before the transfer's blank end
     addPermanentWidget(LBspojeni1, 1);
     LBprenos1->hide();  // until a transfer has something to say
 }

@@ -330,6 +330,7 @@ QWidget* TCestaForm1::BuildTabSheet3()
 void TCestaForm1::SetRoute(int routeNumber, const TRouteDef& route, int relay15Role, int relay16Role)
 {
     route_ = route;
+    givenUp_.reset();
     relay15Role_ = relay15Role;
     relay16Role_ = relay16Role;
     routeNumber_ = routeNumber;
@@ -350,16 +351,26 @@ bool TCestaForm1::ReplacedMeanwhile() const
             RelayRoles(config_) != givenRoles_);
 }
 
-// The dialog shows the new route, says why, and stays open for the changes to be made again.
-void TCestaForm1::ShowReplacement()
+// Both the typed route and the new one are someone's work: the user picks the one that stays, and
+// the other is kept (the new one in its file or the module, the typed one in the history).
+std::optional<bool> TCestaForm1::KeepTyped(const TRouteDef& typed)
 {
-    const std::array<int, 2> roles = RelayRoles(config_);
-    SetRoute(routeNumber_, config_.Routes()[static_cast<std::size_t>(routeNumber_ - 1)], roles[0], roles[1]);
-    FormShow();
-    presenter_.Show(this, MessageKind::Warning,
-                    QStringLiteral("Cesta č.%1 byla mezitím změněna (načtení z modulu nebo ze souboru). "
-                                   "Dialog ukazuje nové hodnoty, zadejte změny znovu.")
-                        .arg(routeNumber_));
+    const int answer =
+        presenter_.Choose(this, MessageKind::Warning,
+                          QStringLiteral("Cesta č.%1 byla mezitím změněna (načtení z modulu nebo ze souboru).\n\n"
+                                         "Zapsat zadané hodnoty přes novou cestu, nebo ponechat novou cestu? "
+                                         "Zadané hodnoty se pak uloží do historie modulu.")
+                              .arg(routeNumber_),
+                          {QStringLiteral("Zapsat zadané"), QStringLiteral("Ponechat novou")});
+    if (answer == 0) {
+        return true;
+    }
+    if (answer == 1) {
+        givenUp_ = typed;
+        reject();
+        return false;
+    }
+    return std::nullopt;
 }
 
 void TCestaForm1::showEvent(QShowEvent* event)
@@ -467,10 +478,6 @@ void TCestaForm1::BtOK1Click()
     for (SpinEdit* spin : {SEtlac1, SEtlac2, SEkolej, SEnav1, SEnav2}) {
         spin->interpretText();
     }
-    if (ReplacedMeanwhile()) {
-        ShowReplacement();
-        return;
-    }
     const RouteForm form = ReadForm();
     if (const std::optional<RouteRefusal> refusal = FirstRefusal(form)) {
         if (refusal->Tab == RouteTab::Sequence) {
@@ -485,7 +492,11 @@ void TCestaForm1::BtOK1Click()
             refusal->Buttons == RefusalButtons::OkCancel ? MessageButtons::OkCancel : MessageButtons::Cancel);
         return;
     }
-    route_ = RouteFromForm(form);
+    const TRouteDef typed = RouteFromForm(form);
+    if (ReplacedMeanwhile() && KeepTyped(typed) != true) {
+        return;
+    }
+    route_ = typed;
     accept();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // The route dialog: every field of one route on three tabs. It takes a route in and gives the
-// accepted route out; the caller copies it into the table. Its OK accepts nothing while a read or a
-// load has replaced the route since it was given.
+// accepted route out; the caller copies it into the table. When a read or a load has replaced the
+// route since it was given, OK asks which of the two stays; the other is given out to be kept.
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 #include "route_def.h"
 #include "route_rules.h"
@@ -36,6 +37,9 @@ public:
     void SetRoute(int routeNumber, const TRouteDef& route, int relay15Role, int relay16Role);
     // The route as OK accepted it; the route given while the dialog was not accepted.
     const TRouteDef& Route() const { return route_; }
+    // The typed route that the user gave up for the one that replaced it meanwhile (the dialog
+    // then ends rejected); nothing otherwise.
+    const std::optional<TRouteDef>& GivenUp() const { return givenUp_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,11 +61,14 @@ private:
     void ShowForm(const RouteForm& form);
     RouteForm ReadForm() const;
     bool ReplacedMeanwhile() const;
-    void ShowReplacement();
+    // Which route stays when both changed: true for the typed one; the dialog has ended when the
+    // new one stays, and stays open when the user decided nothing.
+    std::optional<bool> KeepTyped(const TRouteDef& typed);
 
     const ConfigData& config_;
     MessagePresenter& presenter_;
     TRouteDef route_;
+    std::optional<TRouteDef> givenUp_;
     int relay15Role_ = 0;
     int relay16Role_ = 0;
     // What the configuration held when the route was given: its route of this number and roles.

@@ -16,6 +16,26 @@
 
 namespace voskar {
 
+QString ChangesItemTip(bool known, const std::optional<QDateTime>& knownSince, const QDateTime& now)
+{
+    if (!known) {
+        return QStringLiteral("Nejdřív modul načtěte nebo ověřte");
+    }
+    QString since;
+    if (knownSince) {
+        // The day only when it is not today: the tool is seldom left open overnight.
+        since = QStringLiteral("; stav modulu známý od ") +
+                knownSince->toString(knownSince->date() == now.date() ? QStringLiteral("H:mm")
+                                                                      : QStringLiteral("d. M. yyyy H:mm"));
+    }
+    return QStringLiteral(
+               "Zapíše jen bajty, v nichž se konfigurace liší od známého stavu modulu:\n"
+               "od toho, co nástroj z modulu přes tento port načetl, ověřil nebo do něj uložil%1.\n"
+               "Modul vyměněný nebo změněný mezitím jinde nástroj nepozná;\n"
+               "prokáže to až „Verifikovat data s modulem“ (s „Rychlý přenos“ asi 9 s, jinak asi 82 s).")
+        .arg(since);
+}
+
 TDlgStore1::TDlgStore1(QWidget* parent)
     // No title-bar buttons: the dialog ends through "Store" or "Cancel".
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -71,11 +91,12 @@ TDlgStore1::TDlgStore1(QWidget* parent)
     connect(buttons.Box, &QDialogButtonBox::rejected, this, [this] { Button1Click(QDialog::Rejected); });
 }
 
-void TDlgStore1::SetChangedBytes(std::optional<int> count)
+void TDlgStore1::SetChangedBytes(std::optional<int> count, std::optional<QDateTime> knownSince)
 {
     const QString caption = QStringLiteral("jen změny oproti modulu");
     RGtypcest1Item3->setText(count ? caption + QStringLiteral(" (%1 B)").arg(*count) : caption);
     RGtypcest1Item3->setEnabled(count.has_value());
+    RGtypcest1Item3->setToolTip(ChangesItemTip(count.has_value(), knownSince));
     if (!count && RGtypcest1Item3->isChecked()) {
         // A disabled item cannot stay chosen: the dialog goes back to no choice, as at first.
         RGtypcest1Items->setExclusive(false);

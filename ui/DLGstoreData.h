@@ -4,6 +4,7 @@
 // the choice stays from one showing to the next. "Store" waits until an item is chosen: no range
 // exists without one.
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <optional>
@@ -18,6 +19,11 @@ class QRadioButton;
 
 namespace voskar {
 
+// The tooltip of the item of the changes: what it compares with and since when that is known
+// (the day too when it is not today's), or why the item is disabled (known false).
+QString ChangesItemTip(bool known, const std::optional<QDateTime>& knownSince,
+                       const QDateTime& now = QDateTime::currentDateTime());
+
 class TDlgStore1 final : public QDialog {
     Q_OBJECT
 
@@ -30,8 +36,9 @@ public:
     StoreScopeValue StoreScope() const { return storeScope_; }
 
     // Set before showing: how many bytes differ from what the module is known to hold, or
-    // nothing when that is not known, which disables the item of the changes.
-    void SetChangedBytes(std::optional<int> count);
+    // nothing when that is not known, which disables the item of the changes; and since when it
+    // is known, which the item's tooltip tells.
+    void SetChangedBytes(std::optional<int> count, std::optional<QDateTime> knownSince = std::nullopt);
 
     // "Po uložení ověřit": read the stored range back after a store. Set before showing; the
     // box's state when the dialog last closed.

@@ -240,10 +240,12 @@ void EditKeeper::FlowEnded(Flow flow, bool succeeded)
 
 bool EditKeeper::Keep(std::string_view kind, const ImageBytes& image)
 {
-    if (history_.Keep(kind, image).isEmpty()) {
+    const QString path = history_.Keep(kind, image);
+    if (path.isEmpty()) {
         Notice(HistoryNotKeptText(history_.Folder()), historyNoticeGiven_);
         return false;
     }
+    emit kept(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())), path);
     return true;
 }
 

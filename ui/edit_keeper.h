@@ -61,6 +61,8 @@ public:
 
     // The history folder, made if it is missing, for the load dialog to open in.
     QString PrepareHistoryFolder() const;
+    // Keeps image in the history as kind; false (with the notice) when it could not.
+    bool Keep(std::string_view kind, const ImageBytes& image);
 
 public slots:
     void Restore();  // "Obnovit": the offered copy becomes the configuration, unsaved
@@ -69,13 +71,14 @@ public slots:
 signals:
     // The configuration and the edit status are those of the restored copy now.
     void restored();
+    // image went into the history as kind, at path.
+    void kept(const QString& kind, const QString& path);
 
 private:
     void FindOffer();
     void EndOffer();
     void FlowEnded(Flow flow, bool succeeded);
     void WriteCopy();
-    bool Keep(std::string_view kind, const ImageBytes& image);
     void Notice(const QString& text, bool& given);
     void SetCopyKept(bool kept);
     bool HoldsOwnCopy() const;

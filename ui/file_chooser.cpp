@@ -1,6 +1,7 @@
 // The file dialogs of "Načíst data" and "Uložit data", and the load and save of the file chosen.
 
 #include "file_chooser.h"
+#include "history_dialog.h"
 #include "local_path.h"
 
 #include <QDir>
@@ -41,15 +42,10 @@ QString DialogFileChooser::ChooseOpenFile(QWidget* parent)
 
 QString DialogFileChooser::ChooseOpenFileIn(QWidget* parent, const QString& folder)
 {
-    QFileDialog dialog(parent, QStringLiteral("Historie modulu"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromUtf8(OpenFileFilter));
-    dialog.setDefaultSuffix(QString::fromUtf8(ConfigFileSuffix));
-    // The history is a place to look into, not where the user keeps files: the other dialogs
-    // keep starting where the user went last.
-    QString historyFolder = folder;
-    return RunDialog(dialog, historyFolder);
+    // Not a file dialog: those share the folder last visited among them, and the history is a
+    // place to look into, not where the user keeps files.
+    THistoryForm1 dialog(folder, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.ChosenPath() : QString();
 }
 
 QString DialogFileChooser::ChooseSaveFile(QWidget* parent)

@@ -21,7 +21,8 @@ public:
     virtual ~FileChooser() = default;
     // The chosen file's full path, or an empty string when the user cancelled.
     virtual QString ChooseOpenFile(QWidget* parent) = 0;
-    // The same dialog, opened in folder (the module history) rather than where the user went last.
+    // A file of the module history in folder, from a list of them, newest first; the file
+    // dialogs keep starting where the user went last.
     virtual QString ChooseOpenFileIn(QWidget* parent, const QString& folder) = 0;
     // The save dialog asks before a file is overwritten.
     virtual QString ChooseSaveFile(QWidget* parent) = 0;

@@ -3,6 +3,7 @@
 #include "message_presenter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -89,6 +90,29 @@ MessageAnswer BoxPresenter::Ask(QWidget* parent, MessageKind kind, const QString
     box.setDefaultButton(buttons == MessageButtons::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
     box.setEscapeButton(buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+}
+
+int BoxPresenter::Choose(QWidget* parent, MessageKind kind, const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(IconOf(kind), MessageTitle(kind), text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("MessageBox1"));
+    box.setTextFormat(Qt::PlainText);
+    QList<QPushButton*> pressed;
+    for (qsizetype index = 0; index < buttons.size(); ++index) {
+        QPushButton* button = box.addButton(buttons[index], QMessageBox::AcceptRole);
+        button->setObjectName(QStringLiteral("BtVolba%1").arg(index + 1));
+        pressed.push_back(button);
+    }
+    if (!pressed.isEmpty()) {
+        box.setDefaultButton(pressed.constFirst());
+    }
+    // Without an escape button of its own, a box with several buttons would take Escape as one
+    // of them: here Escape and the close box decide nothing.
+    QPushButton* none = box.addButton(QMessageBox::Cancel);
+    none->hide();
+    box.setEscapeButton(none);
+    box.exec();
+    return static_cast<int>(pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
 }  // namespace voskar

@@ -5,6 +5,7 @@
 // answers questions from a script.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -33,12 +34,21 @@ public:
     virtual void Show(QWidget* parent, MessageKind kind, const QString& text, const QString& detail = {}) = 0;
     // Shows a box with the given buttons and returns the one pressed.
     virtual MessageAnswer Ask(QWidget* parent, MessageKind kind, const QString& text, MessageButtons buttons) = 0;
+    // A question whose answers are named (buttons, the first the default): the index of the
+    // one pressed, or -1 when the box was closed by Escape or its close box, which decides
+    // nothing. A presenter that cannot name buttons decides nothing.
+    virtual int Choose(QWidget* /*parent*/, MessageKind /*kind*/, const QString& /*text*/,
+                       const QStringList& /*buttons*/)
+    {
+        return -1;
+    }
 };
 
 class BoxPresenter final : public MessagePresenter {
 public:
     void Show(QWidget* parent, MessageKind kind, const QString& text, const QString& detail = {}) override;
     MessageAnswer Ask(QWidget* parent, MessageKind kind, const QString& text, MessageButtons buttons) override;
+    int Choose(QWidget* parent, MessageKind kind, const QString& text, const QStringList& buttons) override;
 };
 
 }  // namespace voskar

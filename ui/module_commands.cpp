@@ -47,6 +47,24 @@ void ModuleCommands::CheckConnection()
     if (port_.CheckLost()) {
         ShowConnection();
     }
+    NoteKnownImage();
+}
+
+std::optional<QDateTime> ModuleCommands::KnownSince()
+{
+    NoteKnownImage();
+    return knownSince_;
+}
+
+void ModuleCommands::NoteKnownImage()
+{
+    // The engine forgets the image whenever another module may be on the line; it learns it
+    // only through flows, which take many ticks: a tick's look sees every change.
+    if (engine_.Known().Empty()) {
+        knownSince_.reset();
+    } else if (!knownSince_) {
+        knownSince_ = QDateTime::currentDateTime();
+    }
 }
 
 void ModuleCommands::ShowConnection()
@@ -126,6 +144,12 @@ void ModuleCommands::SetVerifyAfterStore(bool verify)
 void ModuleCommands::RunEnded(Flow flow, bool succeeded)
 {
     const std::optional<TransferRun> ended = status_.EndRun(flow, succeeded);
+    NoteKnownImage();
+    // A completed read or verify of everything has just proved the whole image.
+    if (ended && succeeded && (flow == Flow::Read || (flow == Flow::Verify && !ended->storedRangeVerify)) &&
+        !engine_.Known().Empty()) {
+        knownSince_ = QDateTime::currentDateTime();
+    }
     if (ended && ended->flow == Flow::Store && succeeded && verifyAfterStore_ && engine_.StartVerifyStored()) {
         status_.BeginRun({Flow::Verify, StoreScopeValue::None, 0, true});
     }

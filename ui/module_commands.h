@@ -3,6 +3,10 @@
 // What the main window's commands that talk to the module share: the port tried again before each
 // and the connection shown, a flow started and followed in the status line, or why none started.
 
+#include <QDateTime>
+
+#include <optional>
+
 #include "transfer_engine.h"
 
 namespace voskar {
@@ -30,6 +34,11 @@ public:
     void EnsurePort();
     void CheckConnection();  // every tick: a port that closed itself lost its device
 
+    // Since when the tool knows what the module holds: the moment its known image stopped being
+    // empty, or the last read or whole verify that proved it; nothing while nothing is known.
+    // A module swapped since then on the same line goes unnoticed until the next verify.
+    std::optional<QDateTime> KnownSince();
+
     void Identify();
     void Read();
     void Verify();
@@ -49,12 +58,14 @@ private:
     void ShowConnection();
     void Follow(Flow flow, bool started);
     void ShowBusy();  // a module command did nothing because an exchange runs: which one
+    void NoteKnownImage();
 
     PortSession& port_;
     TransferEngine& engine_;
     StatusLine& status_;
     AppSettings& settings_;
     bool verifyAfterStore_;
+    std::optional<QDateTime> knownSince_;
 };
 
 }  // namespace voskar

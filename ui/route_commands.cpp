@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "DLGcopyCesta.h"
@@ -47,6 +48,18 @@ bool ClearRouteAsked(MessagePresenter& presenter, QWidget* parent, ConfigData& c
     }
     config.ClearRoute(route);
     return true;
+}
+
+bool ConfigurationChanged(const ImageBytes& before, const ImageBytes& after)
+{
+    return !std::equal(before.begin(), before.begin() + ConfigSize, after.begin());
+}
+
+ImageBytes ImageWithRoute(const ConfigData& config, int route, const TRouteDef& given)
+{
+    ConfigData other = config;
+    other.ReplaceRoute(route, given);
+    return other.ModuleImage();
 }
 
 }  // namespace voskar

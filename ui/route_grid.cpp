@@ -59,17 +59,11 @@ QFont GridFont()
 RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), model_(new RouteOverviewModel(this))
 {
     setObjectName(QStringLiteral("Table1"));
-    setModel(model_);
-    setItemDelegate(new CompactCellDelegate(this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
-    setShowGrid(true);
+    // The font and the headers' sizes first, the model last: a header measures its sections
+    // again after each change, and measuring 64 rows and 19 columns in a font that is about to
+    // change only slows the start.
     setFont(GridFont());
-    setCornerButtonEnabled(false);
-    setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
-    verticalHeader()->hide();    // until a route check marks a row
+    verticalHeader()->hide();  // until a route check marks a row
     verticalHeader()->setObjectName(QStringLiteral("Table1Marks"));
     verticalHeader()->setFixedWidth(MarkWidth);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -88,6 +82,16 @@ RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), model_(new RouteOver
     header->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: yellow; color: black; padding: 0px 2px;"
                        " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
+
+    setModel(model_);
+    setItemDelegate(new CompactCellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setShowGrid(true);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
     SetColumnWidths();
 
     // A double-click anywhere on the grid, the header included, edits the selected route; the

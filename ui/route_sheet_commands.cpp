@@ -164,31 +164,32 @@ QString RouteSheetCommands::AskFile(QWidget* parent, const char* caption, const 
     return path.isEmpty() ? path : WithSuffix(path, suffix);
 }
 
-void RouteSheetCommands::Save(QWidget* parent, const QString& path, const QByteArray& bytes)
+QString RouteSheetCommands::Save(QWidget* parent, const QString& path, const QByteArray& bytes)
 {
     const SaveOutcome outcome =
         SaveTextFile(LocalPath(path), QDir::toNativeSeparators(path).toStdString(),
                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!outcome.ok) {
         presenter_.Show(parent, MessageKind::Warning, Text(outcome.message));
+        return {};
     }
+    return path;
 }
 
-void RouteSheetCommands::ExportPdf(QWidget* parent, const SheetOrigin& origin)
+QString RouteSheetCommands::ExportPdf(QWidget* parent, const SheetOrigin& origin)
 {
     const QString path = AskFile(parent, "Export přehledu do PDF", PdfFileFilter, QStringLiteral("pdf"));
-    if (!path.isEmpty()) {
-        Save(parent, path, RouteSheetPdf(Content(origin)));
-    }
+    return path.isEmpty() ? path : Save(parent, path, RouteSheetPdf(Content(origin)));
 }
 
-void RouteSheetCommands::ExportCsv(QWidget* parent)
+QString RouteSheetCommands::ExportCsv(QWidget* parent)
 {
     const QString path = AskFile(parent, "Export přehledu do CSV", CsvFileFilter, QStringLiteral("csv"));
-    if (!path.isEmpty()) {
-        const std::string csv = RouteTableCsv(config_.Routes());
-        Save(parent, path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+    if (path.isEmpty()) {
+        return path;
     }
+    const std::string csv = RouteTableCsv(config_.Routes());
+    return Save(parent, path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
 }  // namespace voskar

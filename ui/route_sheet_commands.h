@@ -66,14 +66,16 @@ public:
     ~RouteSheetCommands();
 
     void Print(QWidget* parent, const SheetOrigin& origin);
-    void ExportPdf(QWidget* parent, const SheetOrigin& origin);
-    void ExportCsv(QWidget* parent);
+    // Each gives the path of the file written; "" when the user cancelled or the save failed.
+    QString ExportPdf(QWidget* parent, const SheetOrigin& origin);
+    QString ExportCsv(QWidget* parent);
 
 private:
     RouteSheetContent Content(const SheetOrigin& origin) const;
     // Asks for the file; "" when the user cancelled.
     QString AskFile(QWidget* parent, const char* caption, const char* filter, const QString& suffix);
-    void Save(QWidget* parent, const QString& path, const QByteArray& bytes);
+    // path when saved; "" after the warning of a failure.
+    QString Save(QWidget* parent, const QString& path, const QByteArray& bytes);
 
     const ConfigData& config_;
     MessagePresenter& presenter_;

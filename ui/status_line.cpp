@@ -16,6 +16,10 @@ namespace voskar {
 namespace {
 // Long enough to be read after a click that seemed to do nothing.
 constexpr int RefusalShownMs = 8000;
+// Long enough to copy the path from the tooltip.
+constexpr int NoteShownMs = 30000;
+// Between a store's result and its read-back's line.
+constexpr const char* ResultSeparator = "; ";
 }  // namespace
 
 StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWidget* parent)
@@ -55,6 +59,12 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     refusalShown_.setSingleShot(true);
     refusalShown_.setInterval(RefusalShownMs);
     connect(&refusalShown_, &QTimer::timeout, this, [this] { ShowRefusal(QString()); });
+    LBzprava1 = new ElidedLabel(Qt::ElideMiddle, this);
+    LBzprava1->setObjectName(QStringLiteral("LBzprava1"));
+    LBzprava1->hide();
+    noteShown_.setSingleShot(true);
+    noteShown_.setInterval(NoteShownMs);
+    connect(&noteShown_, &QTimer::timeout, LBzprava1, &QWidget::hide);
     LBspojeni1 = new ElidedLabel(Qt::ElideMiddle, this);
     LBspojeni1->setObjectName(QStringLiteral("LBspojeni1"));
     LBspojeni1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // at the line's end, however wide its part
@@ -65,6 +75,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     addWidget(LBprenos1, 3);
     addWidget(BTzrusit1);
     addWidget(LBodmitnuto1, 2);
+    addWidget(LBzprava1, 6);  // room before the transfer's blank end
     addPermanentWidget(LBspojeni1, 1);
     LBprenos1->hide();  // until a transfer has something to say
 }
@@ -116,13 +127,13 @@ void StatusLine::FitRefusal()
     int used = 0;
     int others = 0;
     for (QWidget* part : std::initializer_list<QWidget*>{LBsoubor1, LBnacteni1, BTkontrola1, LBprenos1, BTzrusit1,
-                                                         LBodmitnuto1, LBspojeni1}) {
+                                                         LBodmitnuto1, LBzprava1, LBspojeni1}) {
         if (part->isHidden()) {
             continue;
         }
         used += part->width();
         if (part != LBodmitnuto1) {
-            const bool givesWay = part == LBsoubor1 || part == LBnacteni1 || part == LBspojeni1;
+            const bool givesWay = part == LBsoubor1 || part == LBnacteni1 || part == LBzprava1 || part == LBspojeni1;
             others += givesWay ? part->minimumSizeHint().width() : part->sizeHint().width();
         }
     }
@@ -154,9 +165,32 @@ QString StatusLine::RefusalText() const
     return LBodmitnuto1->text();
 }
 
+void StatusLine::ShowNote(const QString& text, const QString& tip)
+{
+    LBzprava1->setText(text);
+    LBzprava1->setToolTip(tip);
+    LBzprava1->setVisible(!text.isEmpty());
+    FitRefusal();
+    noteShown_.start();
+}
+
+QString StatusLine::NoteText() const
+{
+    return LBzprava1->isHidden() ? QString() : LBzprava1->text();
+}
+
+QString StatusLine::NoteTip() const
+{
+    return LBzprava1->isHidden() ? QString() : LBzprava1->toolTip();
+}
+
 void StatusLine::BeginRun(const TransferRun& run)
 {
     ShowRefusal(QString());  // a new transfer makes an earlier refusal old news
+    // A store's read-back is the store's second half: its line goes beside the store's result
+    // rather than over it.
+    lead_ = run.storedRangeVerify ? storeResult_ : QString();
+    storeResult_.clear();
     run_ = run;
     runClock_.start();
     BTzrusit1->show();
@@ -174,7 +208,7 @@ void StatusLine::ShowRunningTransfer()
                              : QString::fromStdString(TransferRunningText(
                                    *run_, 0, engine_.LoopDone(), engine_.LoopLength() - 1, runClock_.elapsed() / 1000.0,
                                    SecondsPerByte(engine_.ReplyPaced(), secondsPerTick_)));
-    if (LBprenos1->text() != text) {
+    if (text != shownTransfer_) {
         ShowTransferText(text);
     }
 }
@@ -196,7 +230,11 @@ std::optional<TransferRun> StatusLine::EndRun(Flow flow, bool succeeded)
     end.differences = static_cast<int>(engine_.VerifyDifferences().size());
     end.bytes = engine_.LoopLength();
     BTzrusit1->hide();
-    ShowTransferText(QString::fromStdString(TransferEndedText(*run_, end)));
+    const QString text = QString::fromStdString(TransferEndedText(*run_, end));
+    ShowTransferText(text);
+    if (run_->flow == Flow::Store) {
+        storeResult_ = text;  // for a read-back that may follow at once
+    }
     const TransferRun ended = *run_;
     run_.reset();
     return ended;
@@ -208,14 +246,18 @@ void StatusLine::ShowOutcome(const QString& text)
         return;  // the transfer that runs keeps its line
     }
     ShowRefusal(QString());
+    lead_.clear();
+    storeResult_.clear();
     ShowTransferText(text);
 }
 
 void StatusLine::ShowTransferText(const QString& text)
 {
+    shownTransfer_ = text;
+    const QString line = lead_.isEmpty() || text.isEmpty() ? text : lead_ + QString::fromUtf8(ResultSeparator) + text;
     // An empty part would still take its share of the line from the file's name.
-    LBprenos1->setText(text);
-    LBprenos1->setVisible(!text.isEmpty());
+    LBprenos1->setText(line);
+    LBprenos1->setVisible(!line.isEmpty());
     FitRefusal();
 }
 

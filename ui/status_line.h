@@ -47,6 +47,11 @@ public:
     // How a command that needed no transfer ended ("Modul již obsahuje tuto konfiguraci"), where
     // a transfer's result would show.
     void ShowOutcome(const QString& text);
+    // Where a command put a file the user may look for (an export, edits kept in the history):
+    // text names the file, tip with its folder; shown for a while.
+    void ShowNote(const QString& text, const QString& tip);
+    QString NoteText() const;  // empty when none is shown
+    QString NoteTip() const;
 
 signals:
     void cancelRequested();
@@ -62,6 +67,9 @@ private:
     const TransferEngine& engine_;
     double secondsPerTick_;
     std::optional<TransferRun> run_;
+    QString shownTransfer_;  // the transfer's own text, without lead_
+    QString lead_;           // a store's result, before its read-back's line
+    QString storeResult_;    // how the last store ended, until the next transfer starts
     QElapsedTimer runClock_;
 
     QLabel* LBsoubor1 = nullptr;
@@ -71,6 +79,8 @@ private:
     QPushButton* BTzrusit1 = nullptr;
     QLabel* LBodmitnuto1 = nullptr;
     QTimer refusalShown_;
+    QLabel* LBzprava1 = nullptr;
+    QTimer noteShown_;
     QLabel* LBspojeni1 = nullptr;
 };
 

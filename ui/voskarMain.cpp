@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "engine_notice.h"
 #include "file_chooser.h"
 #include "file_commands.h"
+#include "history_names.h"
 #include "look.h"
 #include "main_menu.h"
 #include "message_presenter.h"
@@ -48,6 +51,10 @@ constexpr int WindowWidth = 768;
 constexpr int WindowHeight = 288;
 // A saved size below this is no size a user chose: the written size is used instead.
 constexpr QSize SmallestSavedSize(200, 100);
+
+// The status line names the file; its tooltip gives the whole path.
+constexpr const char* WrittenText = "Přehled uložen: ";
+constexpr const char* ReplacedKeptText = "Nahrazené změny v historii: ";
 
 }  // namespace
 
@@ -84,9 +91,12 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     RestoreMainWindowPlace(*this, settings_, {WindowWidth, WindowHeight}, SmallestSavedSize);
 
     FormCreate();
-    CreateWindows();
+    // The other windows take about a third of the start; they are created once this one is on
+    // the screen (firstShown), or sooner where a command or a test asks for one.
+    connect(this, &TMainForm1::firstShown, this, &TMainForm1::CreateWindows);
     keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
     connect(keeper_, &EditKeeper::restored, this, &TMainForm1::ShowConfiguration);
+    connect(keeper_, &EditKeeper::kept, this, &TMainForm1::HistoryKept);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -196,8 +206,21 @@ void TMainForm1::FormCreate()
     }
 }
 
+void TMainForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (!firstShown_) {
+        firstShown_ = true;
+        // Queued: after the drawing has reached the screen.
+        QTimer::singleShot(0, this, &TMainForm1::firstShown);
+    }
+}
+
 void TMainForm1::CreateWindows()
 {
+    if (dlgStore1_ != nullptr) {
+        return;
+    }
     // In the order of creation of the program's windows.
     dlgStore1_ = new TDlgStore1(this);
     formKonfVYH2_ = new TFormKonfVYH2(context_, this);
@@ -206,6 +229,48 @@ void TMainForm1::CreateWindows()
     okCommDlg_ = new TOKcommDlg(context_, lister_, this);
     kopieCestForm1_ = new TKopieCestForm1(this);
     simulForm1_ = new TSimulForm1(context_, developerMode_, this);
+}
+
+TDlgStore1& TMainForm1::DlgStore1()
+{
+    CreateWindows();
+    return *dlgStore1_;
+}
+
+TFormKonfVYH2& TMainForm1::FormKonfVYH2()
+{
+    CreateWindows();
+    return *formKonfVYH2_;
+}
+
+TManualForm2& TMainForm1::ManualForm2()
+{
+    CreateWindows();
+    return *manualForm2_;
+}
+
+TCestaForm1& TMainForm1::CestaForm1()
+{
+    CreateWindows();
+    return *cestaForm1_;
+}
+
+TOKcommDlg& TMainForm1::OKcommDlg()
+{
+    CreateWindows();
+    return *okCommDlg_;
+}
+
+TKopieCestForm1& TMainForm1::KopieCestForm1()
+{
+    CreateWindows();
+    return *kopieCestForm1_;
+}
+
+TSimulForm1& TMainForm1::SimulForm1()
+{
+    CreateWindows();
+    return *simulForm1_;
 }
 
 int TMainForm1::ComPortNumber() const
@@ -275,12 +340,33 @@ void TMainForm1::TiskPrehledu1Click()
 
 void TMainForm1::ExportPdf1Click()
 {
-    sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+    ShowWritten(sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText())));
 }
 
 void TMainForm1::ExportCsv1Click()
 {
-    sheet_->ExportCsv(this);
+    ShowWritten(sheet_->ExportCsv(this));
+}
+
+void TMainForm1::ShowWritten(const QString& path)
+{
+    if (!path.isEmpty()) {
+        ShowFileNote(WrittenText, path);
+    }
+}
+
+void TMainForm1::ShowFileNote(const char* lead, const QString& path)
+{
+    statusLine_->ShowNote(QString::fromUtf8(lead) + QFileInfo(path).fileName(),
+                          QString::fromUtf8(lead) + QDir::toNativeSeparators(path));
+}
+
+void TMainForm1::HistoryKept(const QString& kind, const QString& path)
+{
+    // Edits that gave way to other data are not lost, but the user should know where they are.
+    if (kind == QString::fromUtf8(HistoryReplacedKind.data(), static_cast<qsizetype>(HistoryReplacedKind.size()))) {
+        ShowFileNote(ReplacedKeptText, path);
+    }
 }
 
 void TMainForm1::Exit1Click()
@@ -292,38 +378,44 @@ void TMainForm1::Exit1Click()
 
 void TMainForm1::Konfiguracevhybek1Click()
 {
+    const ImageBytes before = config_.ModuleImage();
     // The dialog reads and writes the peripheral block itself.
-    if (formKonfVYH2_->exec() == QDialog::Accepted) {
-        editStatus_.Edited();
-        ShowEditStatus();
+    if (FormKonfVYH2().exec() == QDialog::Accepted) {
+        EditAccepted(before);
     }
 }
 
 void TMainForm1::Table1DblClick()
 {
-    if (DefineRoute(*cestaForm1_, config_, SelectedRoute())) {
-        RouteEdited();
+    const int route = SelectedRoute();
+    const ImageBytes before = config_.ModuleImage();
+    if (DefineRoute(CestaForm1(), config_, route)) {
+        EditAccepted(before);
+    } else if (const std::optional<TRouteDef>& typed = CestaForm1().GivenUp()) {
+        keeper_->Keep(HistoryReplacedKind, ImageWithRoute(config_, route, *typed));
     }
 }
 
 void TMainForm1::Kopiecesty2Click()
 {
-    if (CopyRouteInto(*kopieCestForm1_, config_, SelectedRoute())) {
-        RouteEdited();
+    const ImageBytes before = config_.ModuleImage();
+    if (CopyRouteInto(KopieCestForm1(), config_, SelectedRoute())) {
+        EditAccepted(before);
     }
 }
 
 void TMainForm1::Zruencesty1Click()
 {
+    const ImageBytes before = config_.ModuleImage();
     if (ClearRouteAsked(presenter_, this, config_, SelectedRoute())) {
-        RouteEdited();
+        EditAccepted(before);
     }
 }
 
 void TMainForm1::Manulnzen1Click()
 {
     commands_->EnsurePort();
-    manualForm2_->exec();
+    ManualForm2().exec();
 }
 
 void TMainForm1::Testnastavencesty1Click()
@@ -332,14 +424,17 @@ void TMainForm1::Testnastavencesty1Click()
         return;
     }
     commands_->EnsurePort();
-    simulForm1_->exec();
+    SimulForm1().exec();
     engine_.SendSimulationEnd();
 }
 
-void TMainForm1::RouteEdited()
+void TMainForm1::EditAccepted(const ImageBytes& before)
 {
-    editStatus_.Edited();
-    ShowConfiguration();
+    // An OK that changed no byte leaves the configuration as saved as it was.
+    if (ConfigurationChanged(before, config_.ModuleImage())) {
+        editStatus_.Edited();
+        ShowConfiguration();
+    }
 }
 
 void TMainForm1::ShowConfiguration()
@@ -360,11 +455,12 @@ void TMainForm1::ShowEditStatus()
 
 void TMainForm1::KonfiguraceRS2321Click()
 {
-    okCommDlg_->SetPortNumber(port_.PortNumber());
-    if (okCommDlg_->exec() != QDialog::Accepted) {
+    TOKcommDlg& dialog = OKcommDlg();
+    dialog.SetPortNumber(port_.PortNumber());
+    if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (!commands_->ChangePort(okCommDlg_->PortNumber())) {
+    if (!commands_->ChangePort(dialog.PortNumber())) {
         Warn(port_.FailureText());
     }
 }
@@ -387,13 +483,14 @@ void TMainForm1::VerifData1Click()
 void TMainForm1::UlozitData1Click()
 {
     const int route = SelectedRoute();
-    dlgStore1_->SetVerifyAfterStore(commands_->VerifyAfterStore());
-    dlgStore1_->SetChangedBytes(engine_.ChangedBytes());
-    if (dlgStore1_->exec() != QDialog::Accepted) {
+    TDlgStore1& dialog = DlgStore1();
+    dialog.SetVerifyAfterStore(commands_->VerifyAfterStore());
+    dialog.SetChangedBytes(engine_.ChangedBytes(), commands_->KnownSince());
+    if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    commands_->SetVerifyAfterStore(dlgStore1_->VerifyAfterStore());
-    commands_->Store(dlgStore1_->StoreScope(), route);
+    commands_->SetVerifyAfterStore(dialog.VerifyAfterStore());
+    commands_->Store(dialog.StoreScope(), route);
 }
 
 void TMainForm1::BTzrusit1Click()

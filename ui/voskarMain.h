@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "edit_keeper.h"
 #include "edit_status.h"
@@ -82,13 +83,15 @@ public:
     // Rewrites the grid from Routes and keeps the selection.
     void RefreshRouteTable();
 
-    TDlgStore1& DlgStore1() const { return *dlgStore1_; }
-    TFormKonfVYH2& FormKonfVYH2() const { return *formKonfVYH2_; }
-    TManualForm2& ManualForm2() const { return *manualForm2_; }
-    TCestaForm1& CestaForm1() const { return *cestaForm1_; }
-    TOKcommDlg& OKcommDlg() const { return *okCommDlg_; }
-    TKopieCestForm1& KopieCestForm1() const { return *kopieCestForm1_; }
-    TSimulForm1& SimulForm1() const { return *simulForm1_; }
+    // The windows this one opens. They are created, all at once, right after this window was
+    // first drawn, or when one is asked for before that.
+    TDlgStore1& DlgStore1();
+    TFormKonfVYH2& FormKonfVYH2();
+    TManualForm2& ManualForm2();
+    TCestaForm1& CestaForm1();
+    TOKcommDlg& OKcommDlg();
+    TKopieCestForm1& KopieCestForm1();
+    TSimulForm1& SimulForm1();
     QTimer& Timer() const { return *Timer1; }
     const EditStatus& Status() const { return editStatus_; }
 
@@ -121,20 +124,30 @@ public slots:
     // Ends a running read, verify, store or identify (the status line's button and Escape).
     void BTzrusit1Click();
 
+signals:
+    // The window has been drawn for the first time: work that the first sight need not wait for
+    // can start now.
+    void firstShown();
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildControls(int tickIntervalMs);
     void BuildMenu();
     void ConnectEngine();
     void FormCreate();
-    void CreateWindows();
+    void CreateWindows();                  // once; later calls do nothing
     void LoadChosen(const QString& path);  // the load of "Načíst data", of any file chosen
     void RunEnded(Flow flow, bool succeeded);
     void Warn(const QString& text);
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
-    void RouteEdited();  // after an accepted route edit, copy or clear
+    // After an accepted route edit, copy or clear, or peripheral change; before: the image as it was.
+    void EditAccepted(const ImageBytes& before);
+    void ShowWritten(const QString& path);  // an export's file, "" when none was written
+    void ShowFileNote(const char* lead, const QString& path);
+    void HistoryKept(const QString& kind, const QString& path);
     void ShowEditStatus();
     void ShowConfiguration();  // the grid and the edit status, once the configuration changed
 
@@ -166,6 +179,7 @@ private:
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
 
+    bool firstShown_ = false;
     // The windows this one opens, created once at start-up.
     TDlgStore1* dlgStore1_ = nullptr;
     TFormKonfVYH2* formKonfVYH2_ = nullptr;

@@ -2,8 +2,13 @@
 // refusals as the user sees them, and a save that fails.
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -12,7 +17,9 @@
 #include <csignal>
 
 #include "config_file.h"
+#include "history_dialog.h"
 #include "overview.h"
+#include "status_line.h"
 #include "ui_test_support.h"
 
 using namespace voskar;
@@ -85,6 +92,10 @@ private slots:
     void saveErrorIsReportedAndKeepsTheOldFile();
     void lenientLoadIsNamedOnTheStatusLine();
     void loadFromAPipeNobodyWritesIntoSaysSo();
+    void loadOverUnsavedEditsSaysWhereTheyWent_data();
+    void loadOverUnsavedEditsSaysWhereTheyWent();
+    void historyListsNewestFirstWithWholeNames();
+    void historyLeavesTheFileDialogsInTheUsersFolder();
 
 private:
     // A program whose image already holds route 2 and a peripheral byte.
@@ -284,6 +295,175 @@ void FileCommandsTest::loadFromAPipeNobodyWritesIntoSaysSo()
     QCOMPARE(app.Presenter.Shown[0].Text,
              QStringLiteral("Chyba otevreni souboru  dat: %1 (do roury nikdo nezapisuje)").arg(path));
     QVERIFY(app.Config.ModuleImage() == before.ModuleImage());
+}
+
+void FileCommandsTest::loadOverUnsavedEditsSaysWhereTheyWent_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("Načíst data over edits") << "Nast1" << true;
+    QTest::newRow("Historie modulu over edits") << "HistorieModulu1" << true;
+    QTest::newRow("Načíst data, nothing edited") << "Nast1" << false;
+}
+
+// A load that replaces unsaved edits keeps them in the history, and the status line names the
+// file they went into.
+void FileCommandsTest::loadOverUnsavedEditsSaysWhereTheyWent()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, edited);
+    TestApp app;
+    StartWithData(app);
+    const QString file = app.Dir().filePath(QStringLiteral("jina.txt"));
+    ConfigData other;
+    other.ReplaceRoute(7, SampleRoute(3, 4, 1));
+    QVERIFY(SaveConfigFile(file.toStdString(), "jina.txt", other).ok);
+    if (edited) {
+        app.Form().SelectRoute(2);
+        app.Presenter.Answers = {MessageAnswer::Ok};
+        app.Menu<QAction>("Zruencesty1")->trigger();
+        QVERIFY(app.Form().Status().Unsaved());
+    }
+    const ImageBytes edits = app.Config.ModuleImage();
+
+    app.Chooser.OpenAnswer = file;
+    app.Menu<QAction>(command.toLatin1().constData())->trigger();
+
+    QVERIFY(app.Config.Routes()[6] == other.Routes()[6]);
+    const QString note = app.Form().findChild<StatusLine*>()->NoteText();
+    const QStringList kept = QDir(app.Folders.History).entryList({QStringLiteral("*_nahrazeno.txt")}, QDir::Files);
+    if (!edited) {
+        QCOMPARE(kept, QStringList());
+        QCOMPARE(note, QString());
+        return;
+    }
+    QCOMPARE(kept.size(), qsizetype{1});
+    const QString path = QDir(app.Folders.History).filePath(kept.constFirst());
+    QCOMPARE(note, QStringLiteral("Nahrazené změny v historii: ") + kept.constFirst());
+    QCOMPARE(app.Form().findChild<StatusLine*>()->NoteTip(),
+             QStringLiteral("Nahrazené změny v historii: ") + QDir::toNativeSeparators(path));
+    ConfigData keptEdits;
+    QCOMPARE(LoadConfigFile(path.toStdString(), "h.txt", keptEdits).status, LoadStatus::Loaded);
+    QVERIFY(std::equal(edits.begin(), edits.begin() + ConfigSize, keptEdits.ModuleImage().begin()));
+}
+
+// "Historie modulu" lists the files by the time in their names, newest first (whatever their
+// files' own times say), each name whole; the one picked is the one loaded.
+void FileCommandsTest::historyListsNewestFirstWithWholeNames()
+{
+    QTemporaryDir home;
+    const QDir history(home.filePath(QStringLiteral("historie")));
+    QVERIFY(history.mkpath(QStringLiteral(".")));
+    // Written in another order than their times.
+    const QStringList names{
+        QStringLiteral("2026-12-17_081500_nacteno.txt"),
+        QStringLiteral("2026-12-17_171233_ulozeno-cesta12.txt"),
+        QStringLiteral("2025-01-02_235959_overeno.txt"),
+        QStringLiteral("2026-12-17_171233_ulozeno-cesta12_10.txt"),
+        QStringLiteral("2026-12-17_171233_ulozeno-cesta12_2.txt"),
+        QStringLiteral("2026-12-17_093000_nahrazeno.txt"),
+    };
+    for (const QString& name : names) {
+        WriteAll(history.filePath(name), "K2.4\n");
+    }
+    WriteAll(history.filePath(QStringLiteral("poznamky.pdf")), "%PDF");  // not a configuration
+    const QStringList newestFirst{
+        QStringLiteral("2026-12-17_171233_ulozeno-cesta12_10.txt"),
+        QStringLiteral("2026-12-17_171233_ulozeno-cesta12_2.txt"),
+        QStringLiteral("2026-12-17_171233_ulozeno-cesta12.txt"),
+        QStringLiteral("2026-12-17_093000_nahrazeno.txt"),
+        QStringLiteral("2026-12-17_081500_nacteno.txt"),
+        QStringLiteral("2025-01-02_235959_overeno.txt"),
+    };
+
+    DialogFileChooser chooser;
+    QStringList listed;
+    QStringList cut;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("LBhistorie1"));
+        if (list != nullptr) {
+            static_cast<void>(QTest::qWaitForWindowExposed(modal));
+            for (int row = 0; row < list->count(); ++row) {
+                QListWidgetItem* item = list->item(row);
+                listed << item->text();
+                // Whole: the row is at least as wide as its text, and the list shows it unscrolled.
+                const QRect shown = list->visualItemRect(item);
+                if (shown.width() < list->fontMetrics().horizontalAdvance(item->text()) ||
+                    shown.right() > list->viewport()->width()) {
+                    cut << item->text();
+                }
+            }
+            list->setCurrentRow(1);
+            modal->findChild<QPushButton*>(QStringLiteral("BtOtevrit1"))->click();
+        } else {
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    const QString chosen = chooser.ChooseOpenFileIn(nullptr, history.path());
+
+    QCOMPARE(listed, newestFirst);
+    QCOMPARE(cut, QStringList());
+    QCOMPARE(chosen, history.filePath(newestFirst[1]));
+}
+
+// Looking into the history does not move the file dialogs there: "Načíst data" and "Uložit
+// data" open where the user went last, or where they would have opened before.
+void FileCommandsTest::historyLeavesTheFileDialogsInTheUsersFolder()
+{
+    QTemporaryDir home;
+    const QDir history(home.filePath(QStringLiteral("historie")));
+    QVERIFY(history.mkpath(QStringLiteral(".")));
+    WriteAll(history.filePath(QStringLiteral("2026-12-17_171200_nacteno.txt")), "K2.4\n");
+    const QDir own(home.filePath(QStringLiteral("moje")));
+    QVERIFY(own.mkpath(QStringLiteral(".")));
+    WriteAll(own.filePath(QStringLiteral("stanice.txt")), "K2.4\n");
+
+    // Answers the next dialog: a file dialog notes where it opened and takes file (or cancels),
+    // any other dialog takes what it offers.
+    const auto answer = [](QString& openedIn, const QString& file = {}) {
+        WhenModalOpens([&openedIn, file](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                openedIn = QDir(dialog->directory()).canonicalPath();
+                if (file.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(file);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            } else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("BtOtevrit1"))) {
+                ok->click();
+            } else {
+                qobject_cast<QDialog*>(modal)->reject();
+            }
+        });
+    };
+
+    const QString historyFile = history.filePath(QStringLiteral("2026-12-17_171200_nacteno.txt"));
+    DialogFileChooser chooser;
+    QString unused;
+    answer(unused, historyFile);
+    QCOMPARE(chooser.ChooseOpenFileIn(nullptr, history.path()), historyFile);
+    QString openedIn;
+    answer(openedIn);
+    chooser.ChooseOpenFile(nullptr);
+    QVERIFY(!openedIn.isEmpty());
+    QVERIFY2(openedIn != history.canonicalPath(), qPrintable(openedIn));
+
+    // Once the user has chosen a file of their own, both dialogs start there, history or not.
+    answer(openedIn, own.filePath(QStringLiteral("stanice.txt")));
+    QCOMPARE(chooser.ChooseOpenFile(nullptr), own.filePath(QStringLiteral("stanice.txt")));
+    answer(unused, historyFile);
+    QCOMPARE(chooser.ChooseOpenFileIn(nullptr, history.path()), historyFile);
+    for (const bool save : {false, true}) {
+        openedIn.clear();
+        answer(openedIn);
+        if (save) {
+            chooser.ChooseSaveFile(nullptr);
+        } else {
+            chooser.ChooseOpenFile(nullptr);
+        }
+        QCOMPARE(openedIn, own.canonicalPath());
+    }
 }
 
 VOSKAR_QTEST_MAIN(FileCommandsTest)

@@ -332,6 +332,9 @@ void KeptWorkTest::twoWindowsNeverTakeEachOthersCopy()
         StartOn(b, home);
         a.Config.ReplaceRoute(2, Route(2, 9));
         b.Config.ReplaceRoute(2, Route(2, 11));
+        // Route 1 defined, so that clearing it is an edit.
+        a.Config.ReplaceRoute(1, Route(1, 5));
+        b.Config.ReplaceRoute(1, Route(1, 5));
         Edit(a, QStringLiteral("clear"));
         Edit(b, QStringLiteral("clear"));
         left = {Text(a.Config.ModuleImage()), Text(b.Config.ModuleImage())};

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
@@ -110,6 +111,8 @@ private slots:
     void storeCannotStartWithoutAScope();
     void storeScopeChoicePersists();
     void storeOfChangesFollowsWhatTheModuleHolds();
+    void changesItemSaysWhatItTrustsAndSinceWhen();
+    void changesItemTipNamesTheDayWhenNotToday();
     void dialogCaptions();
     void windowsHaveTheirWrittenFramesAndOrder();
 
@@ -775,12 +778,64 @@ void MainWindowTest::storeOfChangesFollowsWhatTheModuleHolds()
     QVERIFY(!seen.storeEnabled);
 }
 
-void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
+// The fourth item's tooltip: while disabled, what to do first; while enabled, that it trusts the
+// known module image, since when that is known, and what proves it.
+void MainWindowTest::changesItemSaysWhatItTrustsAndSinceWhen()
 {
     TestApp app;
     app.Start();
+    const auto tip = [&app] {
+        QString text;
+        WhenModalOpens([&text](QWidget* modal) {
+            text = modal->findChild<QRadioButton*>(QStringLiteral("RGtypcest1Item3"))->toolTip();
+            modal->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        });
+        app.Menu<QAction>("UlozitData1")->trigger();
+        return text;
+    };
+    QCOMPARE(tip(), QStringLiteral("Nejdřív modul načtěte nebo ověřte"));
+
+    const QDateTime before = QDateTime::currentDateTime();
+    app.Engine().AssumeModuleHolds(app.Config.ModuleImage());
+    app.Form().Timer1Timer();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString text = tip();
+    const auto since = [](const QDateTime& at) {
+        return QStringLiteral("stav modulu známý od ") + at.toString("H:mm");
+    };
+    QVERIFY2(text.contains(since(before)) || text.contains(since(after)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("„Verifikovat data s modulem“")));
+    QVERIFY(text.contains(QStringLiteral("asi 9 s")));
+
+    // Still the same time later on: the image has been known all along.
+    for (int tick = 0; tick < 3; ++tick) {
+        app.Form().Timer1Timer();
+    }
+    QCOMPARE(tip(), text);
+
+    // Forgotten with the port dialog's OK: back to what to do first.
+    WhenModalOpens([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+    QCOMPARE(tip(), QStringLiteral("Nejdřív modul načtěte nebo ověřte"));
+}
+
+void MainWindowTest::changesItemTipNamesTheDayWhenNotToday()
+{
+    const QDateTime now(QDate(2026, 12, 17), QTime(9, 5));
+    QVERIFY(ChangesItemTip(true, QDateTime(QDate(2026, 12, 17), QTime(8, 7)), now)
+                .contains(QStringLiteral("; stav modulu známý od 8:07.")));
+    QVERIFY(ChangesItemTip(true, QDateTime(QDate(2026, 12, 16), QTime(17, 12)), now)
+                .contains(QStringLiteral("; stav modulu známý od 16. 12. 2026 17:12.")));
+    QVERIFY(!ChangesItemTip(true, std::nullopt, now).contains(QStringLiteral("známý od")));
+    QCOMPARE(ChangesItemTip(false, QDateTime(QDate(2026, 12, 17), QTime(8, 7)), now),
+             QStringLiteral("Nejdřív modul načtěte nebo ověřte"));
+}
+
+void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
+{
     // Created once, in the written order, each a child of the main window, so that no dialog
-    // can end up behind it or hide it.
+    // can end up behind it or hide it; made right after the main window was first drawn, or as
+    // soon as one is asked for.
     const QStringList captions{"Uložení dat do modulu",
                                "Konfigurace přestavníků a funkce",
                                "Test a manuální řízení periferií",
@@ -788,16 +843,39 @@ void MainWindowTest::windowsHaveTheirWrittenFramesAndOrder()
                                "COM port",
                                "Kopie definice cesty",
                                "Simulace VOSKAR č.2"};
-    QStringList created;
-    for (QObject* child : app.Form().children()) {
-        if (auto* dialog = qobject_cast<QDialog*>(child)) {
-            created << dialog->windowTitle();
-            QCOMPARE(dialog->parentWidget(), &app.Form());
-            QVERIFY2(dialog->windowFlags() & Qt::CustomizeWindowHint, qPrintable(dialog->windowTitle()));
-            QVERIFY2(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint), qPrintable(dialog->windowTitle()));
+    const auto created = [](TestApp& app) {
+        QStringList titles;
+        for (QObject* child : app.Form().children()) {
+            if (auto* dialog = qobject_cast<QDialog*>(child)) {
+                titles << dialog->windowTitle();
+                [&] {
+                    QCOMPARE(dialog->parentWidget(), &app.Form());
+                    QVERIFY2(dialog->windowFlags() & Qt::CustomizeWindowHint, qPrintable(dialog->windowTitle()));
+                    QVERIFY2(!(dialog->windowFlags() & Qt::WindowMinMaxButtonsHint), qPrintable(dialog->windowTitle()));
+                }();
+            }
         }
-    }
-    QCOMPARE(created, captions);
+        return titles;
+    };
+
+    TestApp shown;
+    shown.Start();
+    QSignalSpy firstShown(&shown.Form(), &TMainForm1::firstShown);
+    shown.Form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.Form()));
+    QTRY_COMPARE(created(shown), captions);
+    QCOMPARE(firstShown.count(), 1);
+    shown.Form().hide();
+    shown.Form().show();
+    QTest::qWait(20);
+    QCOMPARE(created(shown), captions);  // once
+    QCOMPARE(firstShown.count(), 1);
+    shown.Form().hide();
+
+    TestApp asked;
+    asked.Start();
+    asked.Form().CestaForm1();
+    QCOMPARE(created(asked), captions);
 }
 
 void MainWindowTest::dialogCaptions()

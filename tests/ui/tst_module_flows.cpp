@@ -328,11 +328,13 @@ void ModuleFlowsTest::storeWithReadBack()
     app_->Form().SelectRoute(5);
 
     Store(2, true);
-    // The read-back follows the store at once and ends with the verify's own message.
+    // The read-back follows the store at once and ends with the verify's own message; the status
+    // line keeps the store's result before the read-back's.
     QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
     QTRY_COMPARE(app_->Presenter.Shown.size(), std::size_t{1});
     QCOMPARE(app_->Presenter.Shown[0].Text, QStringLiteral("Data v modulu jsou shodná"));
-    QVERIFY2(StatusText().startsWith(QStringLiteral("Ověření uložených dat: shodná, 12 bajtů za ")),
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Uloženo 12 bajtů za ")) &&
+                 StatusText().contains(QStringLiteral(" s; Ověření uložených dat: shodná, 12 bajtů za ")),
              qPrintable(StatusText()));
     QCOMPARE(app_->Setting(QStringLiteral("Options/VerifyAfterStore")).toInt(), 1);
 
@@ -377,10 +379,10 @@ void ModuleFlowsTest::storeOfChangesWithReadBack()
     QTRY_VERIFY_WITH_TIMEOUT(!app_->Engine().Busy(), FlowTimeoutMs);
     QTRY_COMPARE(app_->Presenter.Shown.size(), std::size_t{1});
     QCOMPARE(app_->Presenter.Shown[0].Text, QStringLiteral("Data v modulu jsou shodná"));
-    QVERIFY2(
-        StatusText().startsWith(
-            QStringLiteral("Ověření uložených dat: shodná, %1 ").arg(QString::fromStdString(ByteCountText(*changed)))),
-        qPrintable(StatusText()));
+    const QString bytes = QString::fromStdString(ByteCountText(*changed));
+    QVERIFY2(StatusText().startsWith(QStringLiteral("Uloženo %1 za ").arg(bytes)) &&
+                 StatusText().contains(QStringLiteral("; Ověření uložených dat: shodná, %1 za ").arg(bytes)),
+             qPrintable(StatusText()));
 
     app_->Presenter.Shown.clear();
     WhenModalOpens([](QWidget* modal) {

@@ -553,29 +553,44 @@ void PeripheralDialogTest::restoreAfterMinimisingKeepsTheEntries()
 void PeripheralDialogTest::acceptedOkMarksTheConfigurationUnsaved_data()
 {
     QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<bool>("savedFirst");  // an OK and a save before, so that OK finds its own bytes
     QTest::addColumn<bool>("unsaved");
-    QTest::newRow("OK") << "BtOK1" << true;
-    QTest::newRow("Cancel") << "BtCancel1" << false;
+    // On an all-zero image the dialog writes byte 2 (the pause between point movements).
+    QTest::newRow("OK") << "BtOK1" << false << true;
+    QTest::newRow("Cancel") << "BtCancel1" << false << false;
+    QTest::newRow("OK that changes no byte") << "BtOK1" << true << false;
 }
 
+// Unsaved only where OK changed a byte of the configuration: an OK that writes back what was
+// there leaves the file saved (and no unsaved copy to offer at the next start).
 void PeripheralDialogTest::acceptedOkMarksTheConfigurationUnsaved()
 {
     QFETCH(QString, buttonName);
+    QFETCH(bool, savedFirst);
     QFETCH(bool, unsaved);
     TestApp app;
     app.Start();
-    bool shown = false;
-    WhenModalOpens([&](QWidget* modal) {
-        shown = qobject_cast<TFormKonfVYH2*>(modal) != nullptr;
-        modal->findChild<QPushButton*>(buttonName)->click();
-    });
-    app.Menu<QAction>("Konfiguracevhybek1")->trigger();
+    const auto press = [&app](const QString& name) {
+        bool shown = false;
+        WhenModalOpens([&](QWidget* modal) {
+            shown = qobject_cast<TFormKonfVYH2*>(modal) != nullptr;
+            modal->findChild<QPushButton*>(name)->click();
+        });
+        app.Menu<QAction>("Konfiguracevhybek1")->trigger();
+        return shown;
+    };
+    if (savedFirst) {
+        QVERIFY(press(QStringLiteral("BtOK1")));
+        app.Chooser.SaveAnswer = app.Dir().filePath(QStringLiteral("periferie.txt"));
+        app.Menu<QAction>("Uloit1")->trigger();
+    }
+    QVERIFY(press(buttonName));
 
-    QVERIFY(shown);
     // LBsoubor1 lives in the status bar, outside the central widget.
     QCOMPARE(app.Form().findChild<QLabel*>(QStringLiteral("LBsoubor1"))->text().endsWith(QStringLiteral("neuloženo")),
              unsaved);
-    QCOMPARE(app.Config.ModuleImage()[2], unsaved ? 0x01 : 0x00);
+    QCOMPARE(app.Form().Status().Unsaved(), unsaved);
+    QCOMPARE(app.Config.ModuleImage()[2], unsaved || savedFirst ? 0x01 : 0x00);
 }
 
 void PeripheralDialogTest::everyControlIsReachableByKeyboardAndNamed()

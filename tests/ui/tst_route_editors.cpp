@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "radio_group.h"
 #include "route_slots.h"
 #include "sample_routes.h"
+#include "status_line.h"
 #include "ui_test_support.h"
 
 using namespace voskar;
@@ -284,8 +286,10 @@ private slots:
     void saveAfterAnEditWritesTheChangedSlot_data();
     void saveAfterAnEditWritesTheChangedSlot();
     void statusLineFollowsEditsSavesLoadsAndReads();
-    void routeReplacedWhileOpenIsNotOverwritten_data();
-    void routeReplacedWhileOpenIsNotOverwritten();
+    void okThatChangesNothingLeavesTheFileSaved_data();
+    void okThatChangesNothingLeavesTheFileSaved();
+    void routeReplacedWhileOpenAsksWhichStays_data();
+    void routeReplacedWhileOpenAsksWhichStays();
 };
 
 // --- The dialog alone ---------------------------------------------------------------------------
@@ -1231,7 +1235,14 @@ void RouteEditorsTest::statusLineFollowsEditsSavesLoadsAndReads()
     TestApp app;
     StartWithRoutes(app);
     QCOMPARE(StatusText(app), QString());
-    const auto acceptRoute = [&app] { EditSelectedRoute(app, [](TCestaForm1& dialog) { ClickOk(&dialog); }); };
+    // A change, so that OK has something to accept: 14 or, where the route has that, 13.
+    const auto acceptRoute = [&app] {
+        EditSelectedRoute(app, [](TCestaForm1& dialog) {
+            auto* to = Child<QSpinBox>(&dialog, QStringLiteral("SEtlac2"));
+            to->setValue(to->value() == 14 ? 13 : 14);
+            ClickOk(&dialog);
+        });
+    };
 
     acceptRoute();
     QCOMPARE(StatusText(app), QStringLiteral("neuloženo"));
@@ -1263,21 +1274,81 @@ void RouteEditorsTest::statusLineFollowsEditsSavesLoadsAndReads()
     QCOMPARE(StatusText(app), QStringLiteral("načteno z modulu — neuloženo"));
 }
 
-void RouteEditorsTest::routeReplacedWhileOpenIsNotOverwritten_data()
+void RouteEditorsTest::okThatChangesNothingLeavesTheFileSaved_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("route OK, nothing typed") << "route" << false;
+    QTest::newRow("route OK, a value typed back as it was") << "route typed back" << false;
+    QTest::newRow("route OK, a value changed") << "route changed" << true;
+    QTest::newRow("copy of the route onto itself") << "copy same" << false;
+    QTest::newRow("copy of another route") << "copy other" << true;
+    QTest::newRow("clear of an empty route") << "clear empty" << false;
+    QTest::newRow("clear of a defined route") << "clear defined" << true;
+}
+
+// An accepted edit marks the configuration unsaved (and so keeps a copy of it) only where a byte
+// of it changed.
+void RouteEditorsTest::okThatChangesNothingLeavesTheFileSaved()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, unsaved);
+
+    TestApp app;
+    StartWithRoutes(app);
+    const QString path = app.Dir().filePath(QStringLiteral("nádraží.txt"));
+    app.Chooser.SaveAnswer = path;
+    app.Menu<QAction>("Uloit1")->trigger();
+    app.Chooser.OpenAnswer = path;
+    app.Menu<QAction>("Nast1")->trigger();
+    const ImageBytes loaded = app.Config.ModuleImage();
+
+    if (action.startsWith(QLatin1String("route"))) {
+        EditSelectedRoute(app, [&action](TCestaForm1& dialog) {
+            if (action == QLatin1String("route typed back")) {
+                TypeInto(&dialog, QStringLiteral("SEtlac2"), QStringLiteral("3"));
+                TypeInto(&dialog, QStringLiteral("SEtlac2"), QStringLiteral("12"));
+            } else if (action == QLatin1String("route changed")) {
+                TypeInto(&dialog, QStringLiteral("SEtlac2"), QStringLiteral("3"));
+            }
+            ClickOk(&dialog);
+        });
+    } else if (action.startsWith(QLatin1String("copy"))) {
+        CopyFrom(app, [&action](TKopieCestForm1& dialog) {
+            Child<QSpinBox>(&dialog, QStringLiteral("SEzdr"))->setValue(action == QLatin1String("copy same") ? 5 : 1);
+            dialog.accept();
+        });
+    } else {
+        app.Form().SelectRoute(action == QLatin1String("clear empty") ? 40 : 5);
+        app.Presenter.Answers = {MessageAnswer::Ok};
+        app.Menu<QAction>("Zruencesty1")->trigger();
+    }
+
+    QCOMPARE(app.Config.ModuleImage() != loaded, unsaved);
+    QCOMPARE(StatusText(app), unsaved ? QStringLiteral("nádraží.txt — neuloženo") : QStringLiteral("nádraží.txt"));
+    QCOMPARE(app.Form().Status().Unsaved(), unsaved);
+}
+
+void RouteEditorsTest::routeReplacedWhileOpenAsksWhichStays_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("route 5 replaced") << "route" << true;
-    QTest::newRow("role of R15 replaced") << "role" << true;
-    QTest::newRow("another route replaced") << "other" << false;
+    QTest::addColumn<int>("answer");  // -1: the question closed without an answer
+    QTest::newRow("route 5 replaced, typed values stay") << "route" << 0;
+    QTest::newRow("route 5 replaced, new route stays") << "route" << 1;
+    QTest::newRow("route 5 replaced, no answer") << "route" << -1;
+    QTest::newRow("role of R15 replaced, typed values stay") << "role" << 0;
+    QTest::newRow("role of R15 replaced, new route stays") << "role" << 1;
+    QTest::newRow("another route replaced") << "other" << 0;
 }
 
 // A read from the module (or a file load) that replaces the route while its dialog is open: OK
-// writes nothing, says so and shows the new values; a second OK then takes them.
-void RouteEditorsTest::routeReplacedWhileOpenIsNotOverwritten()
+// asks which stays, and the other is kept: the typed values written over the new route, or the
+// new route staying and the typed values going into the history. No answer leaves the dialog open
+// with what was typed.
+void RouteEditorsTest::routeReplacedWhileOpenAsksWhichStays()
 {
     QFETCH(QString, change);
-    QFETCH(bool, refused);
+    QFETCH(int, answer);
 
     TestApp app;
     StartWithRoutes(app);  // route 5 selected
@@ -1294,47 +1365,54 @@ void RouteEditorsTest::routeReplacedWhileOpenIsNotOverwritten()
     } else {
         read.ReplaceRoute(2, ValidRoute());
     }
+    TRouteDef typed = app.Config.Routes()[4];
+    typed.ButtonTo = 14;
+    const bool asked = change != QLatin1String("other");
 
-    bool openAfterFirstOk = false;
-    QStringList shownAfterFirstOk;
+    app.Presenter.Choices = {answer};
+    bool openAfterOk = false;
+    QString typedAfterOk;
     EditSelectedRoute(app, [&](TCestaForm1& dialog) {
-        Child<QSpinBox>(&dialog, "SEtlac2")->setValue(14);
+        Child<QSpinBox>(&dialog, QStringLiteral("SEtlac2"))->setValue(14);
         app.Config.SetImage(read.ModuleImage());  // the read completes behind the dialog
         ClickOk(&dialog);
-        openAfterFirstOk = dialog.isVisible();
-        shownAfterFirstOk = AllShown(&dialog);
-        if (openAfterFirstOk) {
-            ClickOk(&dialog);
-        }
+        openAfterOk = dialog.isVisible();
+        typedAfterOk = Shows(&dialog, QStringLiteral("SEtlac2"));
     });
-    // What a new opening on the read configuration shows.
-    TestApp fresh;
-    fresh.Start();
-    fresh.Config.SetImage(read.ModuleImage());
-    const PeripheralSettings roles = DecodePeripheralBlock(read.ModuleImage());
-    const QStringList shownForTheReadRoute =
-        AllShown(&ShowDialog(fresh, read.Routes()[4], roles.Relay15Role, roles.Relay16Role));
 
-    QCOMPARE(openAfterFirstOk, refused);
-    // The second OK wrote what the dialog showed: the read route.
-    TRouteDef expected = read.Routes()[4];
-    if (refused) {
-        QCOMPARE(app.Presenter.Shown.size(), std::size_t{1});
+    QCOMPARE(app.Presenter.Shown.size(), std::size_t{asked ? 1U : 0U});
+    if (asked) {
         QCOMPARE(app.Presenter.Shown[0].Kind, MessageKind::Warning);
-        QCOMPARE(app.Presenter.Shown[0].Text,
-                 QStringLiteral("Cesta č.5 byla mezitím změněna (načtení z modulu nebo ze souboru). "
-                                "Dialog ukazuje nové hodnoty, zadejte změny znovu."));
-        QCOMPARE(shownAfterFirstOk, shownForTheReadRoute);
-    } else {
-        QVERIFY(app.Presenter.Shown.empty());
-        expected.ButtonTo = 14;
+        QVERIFY(app.Presenter.Shown[0].Text.startsWith(
+            QStringLiteral("Cesta č.5 byla mezitím změněna (načtení z modulu nebo ze souboru).")));
+        QCOMPARE(app.Presenter.Shown[0].Choices,
+                 QStringList({QStringLiteral("Zapsat zadané"), QStringLiteral("Ponechat novou")}));
     }
-    QVERIFY(app.Config.Routes()[4] == expected);
+    QCOMPARE(openAfterOk, answer == -1);
+    if (answer == -1) {
+        QCOMPARE(typedAfterOk, QStringLiteral("14"));  // nothing typed was lost
+    }
+    const bool typedStays = answer == 0;
+    QVERIFY(app.Config.Routes()[4] == (typedStays ? typed : read.Routes()[4]));
     for (int n = 1; n <= RouteCount; ++n) {
         if (n != 5) {
             QVERIFY(app.Config.Routes()[static_cast<std::size_t>(n - 1)] ==
                     read.Routes()[static_cast<std::size_t>(n - 1)]);
         }
+    }
+    // The typed values given up are in the history, over the new configuration, and the status
+    // line says where.
+    const QStringList kept = QDir(app.Folders.History).entryList({QStringLiteral("*_nahrazeno.txt")}, QDir::Files);
+    QCOMPARE(kept.size(), qsizetype{answer == 1 ? 1 : 0});
+    if (answer == 1) {
+        const QString keptPath = QDir(app.Folders.History).filePath(kept.constFirst());
+        ConfigData history;
+        QCOMPARE(LoadConfigFile(keptPath.toStdString(), "h.txt", history).status, LoadStatus::Loaded);
+        QVERIFY(history.Routes()[4] == typed);
+        QCOMPARE(history.Routes()[1], read.Routes()[1]);
+        QCOMPARE(app.Form().findChild<StatusLine*>()->NoteText(),
+                 QStringLiteral("Nahrazené změny v historii: ") + kept.constFirst());
+        QVERIFY(app.Form().findChild<StatusLine*>()->NoteTip().endsWith(QDir::toNativeSeparators(keptPath)));
     }
 }
 

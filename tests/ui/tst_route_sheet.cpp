@@ -17,6 +17,7 @@
 #include "route_sheet.h"
 #include "route_sheet_commands.h"
 #include "sample_routes.h"
+#include "status_line.h"
 #include "ui_test_support.h"
 
 using namespace voskar;
@@ -59,6 +60,8 @@ private slots:
     void pdfExportNamesTheLoadedFile();
     void exportThatCannotBeWrittenIsReported_data();
     void exportThatCannotBeWrittenIsReported();
+    void exportSaysWhereItWrote_data();
+    void exportSaysWhereItWrote();
     void cancelledExportWritesNothing();
     void previewShowsTheSheetAndPrintingSaysThereIsNoPrinter();
     void originFollowsTheStatusLine();
@@ -156,6 +159,49 @@ void RouteSheetTest::exportThatCannotBeWrittenIsReported()
     QCOMPARE(app.Presenter.Shown[0].Text, QStringLiteral("Chyba zápisu souboru: ") + QDir::toNativeSeparators(path));
     QVERIFY(QDir(app.Dir().filePath(QStringLiteral("slozka.pdf"))).isEmpty());
     QCOMPARE(QFileInfo(plain).size(), 0);
+    QCOMPARE(app.Form().findChild<StatusLine*>()->NoteText(), QString());  // the box said it
+}
+
+void RouteSheetTest::exportSaysWhereItWrote_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");  // empty: the file dialog cancelled
+    QTest::addColumn<QString>("written");
+    QTest::newRow("PDF") << "ExportPdf1"
+                         << "prehled"
+                         << "prehled.pdf";
+    QTest::newRow("CSV") << "ExportCsv1"
+                         << "cesty.csv"
+                         << "cesty.csv";
+    QTest::newRow("cancelled") << "ExportPdf1"
+                               << ""
+                               << "";
+}
+
+// The status line names the file an export wrote, with its folder: the file dialog may have
+// added the suffix, and the folder is the one the user chose last.
+void RouteSheetTest::exportSaysWhereItWrote()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    TestApp app;
+    app.Start();
+    DefineRoutes(app.Config, 3);
+    app.Chooser.ExportAnswer = answer.isEmpty() ? answer : app.Dir().filePath(answer);
+
+    app.Menu<QAction>(action.toLatin1().constData())->trigger();
+
+    const QString note = app.Form().findChild<StatusLine*>()->NoteText();
+    if (written.isEmpty()) {
+        QCOMPARE(note, QString());
+        return;
+    }
+    const QString path = app.Dir().filePath(written);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(note, QStringLiteral("Přehled uložen: ") + written);
+    QCOMPARE(app.Form().findChild<StatusLine*>()->NoteTip(),
+             QStringLiteral("Přehled uložen: ") + QDir::toNativeSeparators(path));
 }
 
 void RouteSheetTest::cancelledExportWritesNothing()

@@ -46,27 +46,39 @@ struct ShownMessage {
     QString Text;
     QString Detail;
     MessageButtons Buttons = MessageButtons::Ok;
+    QStringList Choices;  // the named answers of a choice
 };
 
 // Records every box; a question is answered from Answers in turn, then with Ok (or Cancel where
-// that is the only button).
+// that is the only button); a choice from Choices in turn, then by deciding nothing (-1).
 class RecordingPresenter final : public MessagePresenter {
 public:
     std::vector<ShownMessage> Shown;
     std::deque<MessageAnswer> Answers;
     void Show(QWidget*, MessageKind kind, const QString& text, const QString& detail) override
     {
-        Shown.push_back({kind, text, detail, MessageButtons::Ok});
+        Shown.push_back({kind, text, detail, MessageButtons::Ok, {}});
     }
     MessageAnswer Ask(QWidget*, MessageKind kind, const QString& text, MessageButtons buttons) override
     {
-        Shown.push_back({kind, text, QString(), buttons});
+        Shown.push_back({kind, text, QString(), buttons, {}});
         if (!Answers.empty()) {
             const MessageAnswer answer = Answers.front();
             Answers.pop_front();
             return answer;
         }
         return buttons == MessageButtons::Cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
+    }
+    std::deque<int> Choices;
+    int Choose(QWidget*, MessageKind kind, const QString& text, const QStringList& buttons) override
+    {
+        Shown.push_back({kind, text, QString(), MessageButtons::Ok, buttons});
+        if (Choices.empty()) {
+            return -1;
+        }
+        const int answer = Choices.front();
+        Choices.pop_front();
+        return answer;
     }
 };
 

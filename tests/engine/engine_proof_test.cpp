@@ -213,6 +213,13 @@ TEST_P(ProvedTransfers, EndExactOrFail)
                         << "the known image holds an unproved byte at " << a;
                 }
             }
+            if (store) {
+                std::map<int, int> writes;
+                for (const Bytes& request : bench.module.SentBytes())
+                    writes[AddressOf(request)] += request[1] == 'W';
+                for (const auto& [address, count] : writes)
+                    EXPECT_LE(count, TransferEngine::SendsPerAddress) << "address " << address << " written too often";
+            }
             if (c.faults.empty() && c.stubborn.empty()) {
                 EXPECT_EQ(bench.module.SentBytes(), CleanWire(job)) << "a clean transfer sent more than written";
             }
@@ -235,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // The twelfth is the last write of a route.
                       ProofCase{"DoubledTwelfthReply", {{Kind::Doubled, 12, 2}}},
                       ProofCase{"LostReply", {{Kind::Lost, 8}}}, ProofCase{"UnheardRequest", {{Kind::Unheard, 8}}},
-                      // A copy stands for the reply to a request that never arrived.
-                      ProofCase{"DoubledThenUnheard", {{Kind::Doubled, 5, 2}, {Kind::Unheard, 7}}},
+                      // A copy, and a reply that comes only after the resend.
+                      ProofCase{"DoubledThenLate", {{Kind::Doubled, 5, 2}, {Kind::Late, 7, 450}}},
+                      // A late acknowledgement stands for a write that never arrived.
                       ProofCase{"LateThenUnheard", {{Kind::Late, 3, 1750}, {Kind::Unheard, 8}}},
                       ProofCase{"LateAndDoubledAndLost",
                                 {{Kind::Late, 3, 900}, {Kind::Doubled, 9, 2}, {Kind::Lost, 11}}},

@@ -105,7 +105,8 @@ public:
     //   15..17  -                     byte kept, next @R, -> 15;          -> 16, 17, then 14 again;
     //                                 after the last: -> 19               third send: 0 + warning
     //   19      -                     (quiet: nothing is awaited)         -> 19; at its end: 0 (done),
-    //                                                                     or the next pass's request
+    //                                                                     or the next pass's first
+    //                                                                     request (-> 15 or 21)
     //   20      @W address data       -                                   -> 21
     //   21..23  -                     Y*: next @W, -> 21;                 -> 22, 23, then 20 again;
     //                                 after the last: -> 19               third send: 0 + warning
@@ -126,13 +127,14 @@ public:
     // Otherwise the flow goes on with its proof phase:
     //
     //   - It reads again (14..17, whatever the flow) the addresses from the first one that the
-    //     anomaly may have touched to the end of the loop: from the address that timed out (as
-    //     many bytes beyond the replies as its late replies would be count as them), else from
-    //     the first address of the pass when bytes came beyond a reply (any reply of the pass may
-    //     then have been another's). An address is proved when two reads of it agree;
-    //     each further pass reads from the first address not yet proved to the end. A read or
-    //     verify takes its own pass as the first read. After ProofPasses passes without proof
-    //     the flow fails with its written error.
+    //     anomaly may have touched to the end of the loop: from the first address that timed out,
+    //     or from the first address of the pass when bytes came beyond the replies (any reply of
+    //     the pass may then have been another's), unless they are no more than the late replies
+    //     that the time-outs still owe. An address is proved when two reads of it agree; each
+    //     further pass reads from the first address not yet proved to the end. A read or verify
+    //     takes its own pass as the first read. After ProofPasses passes without proof, or at
+    //     the third time-out of one address, the flow fails with its written error (a store's
+    //     too is "Chyba zapisu dat !").
     //   - A store then writes again (20..23) each address that its proved bytes show wrong, and
     //     proves those addresses again; every address keeps the written three sends in all, and
     //     one still wrong after its third fails the store with "Chyba zapisu dat !".

@@ -38,7 +38,10 @@ constexpr int Capacity = 20;
 constexpr int ReadEnd = RouteRegionStart + RouteSlotSize * Capacity;  // 288
 constexpr int Route = 5;
 
-enum class Job { Read, Verify, StoreRoute, StorePeripherals };
+enum class Job { Read, Verify, VerifyDifferent, StoreRoute, StorePeripherals };
+
+// Where the image of VerifyDifferent differs from the module.
+constexpr int Differs = 150;
 
 const char* JobName(Job job)
 {
@@ -47,6 +50,8 @@ const char* JobName(Job job)
         return "read";
     case Job::Verify:
         return "verify";
+    case Job::VerifyDifferent:
+        return "verify of another image";
     case Job::StoreRoute:
         return "store of a route";
     case Job::StorePeripherals:
@@ -133,7 +138,7 @@ struct Bench {
 std::vector<Bytes> CleanWire(Job job)
 {
     std::vector<Bytes> wire;
-    if (job == Job::Read || job == Job::Verify) {
+    if (job == Job::Read || job == Job::Verify || job == Job::VerifyDifferent) {
         wire.push_back(AsBytes(CapacityRequest()));
         for (int a = 0; a <= ReadEnd; ++a)
             wire.push_back(AsBytes(ReadRequest(a)));
@@ -151,7 +156,7 @@ class ProvedTransfers : public ::testing::TestWithParam<ProofCase> {};
 TEST_P(ProvedTransfers, EndExactOrFail)
 {
     const ProofCase& c = GetParam();
-    for (const Job job : {Job::Read, Job::Verify, Job::StoreRoute, Job::StorePeripherals}) {
+    for (const Job job : {Job::Read, Job::Verify, Job::VerifyDifferent, Job::StoreRoute, Job::StorePeripherals}) {
         for (const bool paced : {false, true}) {
             SCOPED_TRACE(std::string(JobName(job)) + (paced ? ", reply-paced" : ", at the tick"));
             Bench bench(c, paced);
@@ -160,11 +165,13 @@ TEST_P(ProvedTransfers, EndExactOrFail)
             Flow flow = Flow::Read;
             if (job == Job::Read) {
                 ASSERT_TRUE(bench.engine.StartRead());
-            } else if (job == Job::Verify) {
+            } else if (job == Job::Verify || job == Job::VerifyDifferent) {
                 flow = Flow::Verify;
-                ImageBytes same{};
-                std::copy_n(moduleBefore.begin(), ImageSize, same.begin());
-                bench.config.SetImage(same);
+                ImageBytes image{};
+                std::copy_n(moduleBefore.begin(), ImageSize, image.begin());
+                if (job == Job::VerifyDifferent)
+                    image[Differs] ^= 0x11;
+                bench.config.SetImage(image);
                 ASSERT_TRUE(bench.engine.StartVerify());
             } else {
                 flow = Flow::Store;
@@ -190,6 +197,10 @@ TEST_P(ProvedTransfers, EndExactOrFail)
                 } else if (job == Job::Verify) {
                     EXPECT_EQ(bench.listener.notices, OneNotice(NoticeKind::Information, VerifyEqualText));
                     EXPECT_TRUE(bench.engine.VerifyDifferences().empty());
+                } else if (job == Job::VerifyDifferent) {
+                    EXPECT_EQ(bench.listener.notices, OneNotice(NoticeKind::Information, VerifyDifferentText));
+                    EXPECT_EQ(bench.engine.VerifyDifferences(),
+                              (std::vector<ByteDifference>{{Differs, moduleBefore[Differs], imageBefore[Differs]}}));
                 } else {
                     const auto [first, last] = StoreRange(job);
                     for (int a = 0; a < 1024; ++a) {

@@ -683,8 +683,9 @@ private slots:
         QTest::addColumn<QString>("command");
         // A read's first request asks the capacity; a store's first two ask the module's version
         // and capacity, and its third writes 0x60, the first byte of route 5.
-        QTest::newRow("read, a reply twice") << QStringList{"--double-at", "50"} << "read";
-        QTest::newRow("read, a reply 1200 ms late") << QStringList{"--late-at", "50", "--late-ms", "1200"} << "read";
+        // Late in the range, so that a proof of the rest is short.
+        QTest::newRow("read, a reply twice") << QStringList{"--double-at", "250"} << "read";
+        QTest::newRow("read, a reply 1200 ms late") << QStringList{"--late-at", "250", "--late-ms", "1200"} << "read";
         QTest::newRow("store, an acknowledgement twice") << QStringList{"--double-at", "5"} << "store";
         QTest::newRow("store, a late acknowledgement and a write that never arrives")
             << QStringList{"--late-at", "3", "--late-ms", "1750", "--mute-address", "101:1"} << "store";

@@ -681,9 +681,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("moduleOptions");
         QTest::addColumn<QString>("command");
-        // A read's first request asks the capacity; a store's first two ask the module's version
-        // and capacity, and its third writes 0x60, the first byte of route 5.
-        // Late in the range, so that a proof of the rest is short.
+        // A read's first request asks the capacity, and its 250th reads 0xF8, late in the range so
+        // that a proof of the rest is short; a store's first two ask the module's version and
+        // capacity, and its third writes 0x60, the first byte of route 5.
         QTest::newRow("read, a reply twice") << QStringList{"--double-at", "250"} << "read";
         QTest::newRow("read, a reply 1200 ms late") << QStringList{"--late-at", "250", "--late-ms", "1200"} << "read";
         QTest::newRow("store, an acknowledgement twice") << QStringList{"--double-at", "5"} << "store";
@@ -1001,8 +1001,6 @@ private slots:
         }
         const QStringList command = arguments + QStringList{"--tick-ms", IdentifyTickMs, "identify"};
         const CliResult result = exitCode == 3 ? RunCli(command) : RunAnswered(command);
-        if (result.exitCode != exitCode)
-            qWarning() << "DEBUGERR" << result.err;
         QCOMPARE(result.exitCode, exitCode);
         if (exitCode == 0) {
             QCOMPARE(result.out, QByteArray("V 2.4\nMax.cest:64\n"));

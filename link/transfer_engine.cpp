@@ -55,26 +55,32 @@ NoticeKind KindOf(NoticeId id)
                                                                           : NoticeKind::Warning;
 }
 
-// The states of the two byte loops: where a request goes out, where its wait begins, where the
-// wait runs out, and what a third time-out of one address says.
+// The states of the two kinds of pass: where a request goes out, where its wait begins and where
+// the wait runs out.
 struct LoopStates {
     int send;
     int firstWait;
     int timedOut;
-    NoticeId failure;
 };
-constexpr LoopStates ReadLoop{TransferEngine::ReadSend, TransferEngine::ReadWait1, TransferEngine::ReadTimedOut,
-                              NoticeId::ReadError};
-constexpr LoopStates StoreLoop{TransferEngine::WriteSend, TransferEngine::WriteWait1, TransferEngine::WriteTimedOut,
-                               NoticeId::WriteError};
+constexpr LoopStates ReadLoop{TransferEngine::ReadSend, TransferEngine::ReadWait1, TransferEngine::ReadTimedOut};
+constexpr LoopStates WriteLoop{TransferEngine::WriteSend, TransferEngine::WriteWait1, TransferEngine::WriteTimedOut};
 
-const LoopStates& StatesOf(Flow flow)
+// What a flow that cannot finish says, whichever pass it was in.
+NoticeId FailureOf(Flow flow)
 {
-    return flow == Flow::Store ? StoreLoop : ReadLoop;
+    return flow == Flow::Store ? NoticeId::WriteError : NoticeId::ReadError;
 }
 
-// A read reply and a write acknowledgement are both two bytes.
+// A read reply, a write acknowledgement and the capacity reply are all two bytes.
 constexpr long long LoopReplySize = 2;
+
+std::vector<int> Range(int first, int last)
+{
+    std::vector<int> addresses;
+    for (int a = first; a <= last; ++a)
+        addresses.push_back(a);
+    return addresses;
+}
 
 }  // namespace
 
@@ -136,6 +142,9 @@ void TransferEngine::Tick()
     case WriteWait2:
     case WriteWait3:
         WriteAckStep();
+        break;
+    case LoopQuiet:
+        QuietStep();
         break;
     case StatusSend:
         SendAndEmpty(voskar::StatusRequest());
@@ -218,6 +227,8 @@ void TransferEngine::ReceiveStep()
     if (waiting > FloodLimit) {
         line_.DiscardInput();
         rx_.clear();
+        if (commState_ >= ReadStart && commState_ <= WriteTimedOut)
+            NoteAnomaly(0);  // a reply may have gone with the flood
         return;
     }
     if (rx_.size() > static_cast<std::size_t>(RestartLength))
@@ -292,11 +303,18 @@ void TransferEngine::BeginLoop(Flow flow, int first, int last, int firstState, s
     loopFlow_ = flow;
     cancelled_ = false;
     transferStart_ = first;
-    transferAddress_ = first;
     transferEnd_ = last;
     loopAddresses_ = std::move(addresses);
-    loopIndex_ = 0;
-    retryCount_ = 0;
+    phase_ = Phase::Transfer;
+    anomalyAt_.reset();
+    lateAllowance_ = 0;
+    proofSet_.clear();
+    proofPasses_ = 0;
+    proved_.reset();
+    readOnce_.reset();
+    writeSends_.fill(0);
+    settle_.reset();
+    StartPass(FlowAddresses());
     progress_ = 0;
     listener_.ProgressChanged(0);
     listener_.ProgressShown(true);
@@ -322,7 +340,7 @@ bool TransferEngine::BeginReadLoop(bool verify)
 
 Message TransferEngine::LoopRequest() const
 {
-    if (loopFlow_ == Flow::Store)
+    if (WritingPass())
         return voskar::WriteRequest(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]);
     return voskar::ReadRequest(transferAddress_);
 }
@@ -337,6 +355,10 @@ void TransferEngine::ReadCapacityStep()
         KnownNow().NoteCapacity(*capacity);
         transferEnd_ = RouteSlotSize * *capacity + RouteRegionStart;
         commState_ = (*capacity >= MinCapacity && *capacity <= MaxCapacity) ? ReadSend : ReadCapacityRefused;
+        if (commState_ == ReadSend)
+            StartPass(FlowAddresses());
+        if (rx_.size() > static_cast<std::size_t>(LoopReplySize))
+            NoteAnomaly(0);  // a second reply may be taken for the first read's
     }
     const bool refused = commState_ == ReadCapacityRefused;  // out of range, or no reply by the second tick
     if (refused)
@@ -357,30 +379,18 @@ void TransferEngine::ReadReplyStep()
     TakeReadReply();
 }
 
+// A verify compares, and the known image learns, only once the bytes are proved: at the end.
 void TransferEngine::TakeReadReply()
 {
     const auto data = RecogniseRead(rx_);
-    if (data) {
-        const auto at = static_cast<std::size_t>(transferAddress_);
-        KnownNow().Learn(transferAddress_, *data);
-        if (loopFlow_ == Flow::Verify) {
-            const std::uint8_t expected = (*verifyAgainst_)[at];
-            if (*data != expected) {
-                verifyMatch_ = false;
-                differences_.push_back({transferAddress_, *data, expected});
-            }
-        }
-        readBytes_[at] = *data;
-    }
+    if (data && !proved_.test(static_cast<std::size_t>(transferAddress_)))
+        readBytes_[static_cast<std::size_t>(transferAddress_)] = *data;
     LoopReplyStep(data.has_value());
 }
 
 void TransferEngine::TakeWriteAck()
 {
-    const bool acknowledged = RecogniseWriteAck(rx_);
-    if (acknowledged)
-        KnownNow().Learn(transferAddress_, storeBytes_[static_cast<std::size_t>(transferAddress_)]);
-    LoopReplyStep(acknowledged);
+    LoopReplyStep(RecogniseWriteAck(rx_));
 }
 
 void TransferEngine::WriteAckStep()
@@ -398,8 +408,10 @@ void TransferEngine::WriteAckStep()
 // flow.
 void TransferEngine::LoopReplyStep(bool replied)
 {
-    const LoopStates& states = StatesOf(loopFlow_);
+    const LoopStates& states = WritingPass() ? WriteLoop : ReadLoop;
     if (replied) {
+        if (rx_.size() > static_cast<std::size_t>(LoopReplySize))
+            Surplus(static_cast<long long>(rx_.size()) - LoopReplySize);
         const int sends = retryCount_ + 1;
         sentBetweenTicks_ = false;
         AcceptByte();
@@ -413,8 +425,14 @@ void TransferEngine::LoopReplyStep(bool replied)
     if (commState_ < states.timedOut)
         return;
     ++retryCount_;
-    if (retryCount_ >= SendsPerAddress) {
-        EndTransfer(loopFlow_, false, states.failure);
+    // Its reply may still come, and be taken for a later request's.
+    NoteAnomaly(passIndex_);
+    lateAllowance_ += LoopReplySize;
+    // A write's three sends count over the whole store; a read's, within its pass.
+    const int sends = WritingPass() ? writeSends_[static_cast<std::size_t>(transferAddress_)] : retryCount_;
+    if (sends >= SendsPerAddress) {
+        ProveBeforeSilence();
+        EndTransfer(loopFlow_, false, FailureOf(loopFlow_));
     } else {
         commState_ = states.send;
     }
@@ -422,8 +440,8 @@ void TransferEngine::LoopReplyStep(bool replied)
 
 void TransferEngine::ContinueLoop()
 {
-    if (transferAddress_ > transferEnd_) {
-        CompleteLoop();
+    if (passIndex_ >= passAddresses_.size()) {
+        BeginQuiet();
         return;
     }
     SendLoopRequest();
@@ -435,12 +453,14 @@ void TransferEngine::SendLoopRequest()
         firstSendTick_ = ticks_;
         receivedAtFirstSend_ = received_;
     }
-    // Once a write has gone out, the module may hold the old byte or the new one until it
-    // acknowledges.
-    if (loopFlow_ == Flow::Store)
+    // Once a write has gone out, the module may hold the old byte or the new one until the store
+    // has proved it.
+    if (WritingPass()) {
         KnownNow().Unlearn(transferAddress_);
+        ++writeSends_[static_cast<std::size_t>(transferAddress_)];
+    }
     SendAndEmpty(LoopRequest());
-    commState_ = StatesOf(loopFlow_).firstWait;
+    commState_ = (WritingPass() ? WriteLoop : ReadLoop).firstWait;
     sentBetweenTicks_ = !inTick_;
 }
 
@@ -459,15 +479,22 @@ void TransferEngine::BeginSettle(int sends)
 {
     const long long took = ticks_ - firstSendTick_;
     settle_ = Settle{static_cast<long long>(sends) * LoopReplySize, ticks_ + took + 2};
-    commState_ = StatesOf(loopFlow_).firstWait;
+    commState_ = (WritingPass() ? WriteLoop : ReadLoop).firstWait;
     SettleStep();  // they may all be in already
 }
 
 void TransferEngine::SettleStep()
 {
-    const bool allIn = received_ - receivedAtFirstSend_ >= settle_->expectedBytes;
+    const long long arrived = received_ - receivedAtFirstSend_;
+    const bool allIn = arrived >= settle_->expectedBytes;
     if (!allIn && ticks_ < settle_->untilTick)
         return;
+    if (allIn) {
+        // The late replies are in and go with the input; anything beyond them is a surplus.
+        lateAllowance_ = std::max(0LL, lateAllowance_ - (settle_->expectedBytes - LoopReplySize));
+        if (arrived > settle_->expectedBytes)
+            Surplus(arrived - settle_->expectedBytes);
+    }
     settle_.reset();
     line_.DiscardInput();
     rx_.clear();
@@ -476,27 +503,193 @@ void TransferEngine::SettleStep()
 
 void TransferEngine::AcceptByte()
 {
-    int position = 0;
-    if (loopAddresses_.empty()) {
-        position = ProgressPosition(transferAddress_, transferEnd_);
-        ++transferAddress_;
-    } else {
-        // Progress runs over the bytes of the list; past its last the loop is complete, as a
-        // range is past its end.
-        ++loopIndex_;
-        const int count = static_cast<int>(loopAddresses_.size());
-        position = ProgressPosition(static_cast<int>(loopIndex_), count);
-        transferAddress_ = loopIndex_ < loopAddresses_.size() ? loopAddresses_[loopIndex_] : transferEnd_ + 1;
+    ++passIndex_;
+    if (phase_ == Phase::Transfer) {
+        // Progress runs over the range, or over the bytes of a list; a proof shows none.
+        const int position = loopAddresses_.empty() ? ProgressPosition(transferAddress_, transferEnd_)
+                                                    : ProgressPosition(static_cast<int>(passIndex_),
+                                                                       static_cast<int>(passAddresses_.size()));
+        if (position != progress_) {
+            progress_ = position;
+            listener_.ProgressChanged(position);
+        }
     }
+    // Past the pass's last address, as a range is past its end.
+    transferAddress_ = passIndex_ < passAddresses_.size() ? passAddresses_[passIndex_] : passAddresses_.back() + 1;
     retryCount_ = 0;
-    if (position != progress_) {
-        progress_ = position;
-        listener_.ProgressChanged(position);
+}
+
+// ---- The proof ------------------------------------------------------------------------------------
+
+void TransferEngine::StartPass(std::vector<int> addresses)
+{
+    passAddresses_ = std::move(addresses);
+    passIndex_ = 0;
+    retryCount_ = 0;
+    transferAddress_ = passAddresses_.empty() ? transferStart_ : passAddresses_.front();
+}
+
+void TransferEngine::NoteAnomaly(std::size_t position)
+{
+    // Only the first pass is taken on trust; every later one is proved anyway.
+    if (phase_ != Phase::Transfer)
+        return;
+    anomalyAt_ = anomalyAt_ ? std::min(*anomalyAt_, position) : position;
+}
+
+// Bytes beyond the replies. As many as the time-outs left owing are their late replies, which can
+// have displaced only replies after them: the anomaly noted at the first time-out covers them.
+// Any more, and a reply of the pass, from its first on, may have been another request's.
+void TransferEngine::Surplus(long long bytes)
+{
+    if (bytes <= lateAllowance_) {
+        lateAllowance_ -= bytes;
+        return;
+    }
+    lateAllowance_ = 0;
+    NoteAnomaly(0);
+}
+
+// A reply that stood for another request's leaves the true one still to come: a copy, or the
+// reply to the pass's last request. The quiet lets it show.
+void TransferEngine::BeginQuiet()
+{
+    commState_ = LoopQuiet;
+    quietUntil_ = ticks_ + QuietTicks;
+    receivedAtQuiet_ = received_;
+    sentBetweenTicks_ = false;
+}
+
+void TransferEngine::QuietStep()
+{
+    if (received_ != receivedAtQuiet_) {
+        Surplus(received_ - receivedAtQuiet_);
+        receivedAtQuiet_ = received_;
+    }
+    if (ticks_ < quietUntil_)
+        return;
+    // The next pass starts from a line with nothing left of this one.
+    line_.DiscardInput();
+    rx_.clear();
+    EndPass();
+}
+
+void TransferEngine::EndPass()
+{
+    switch (phase_) {
+    case Phase::Transfer:
+        if (!anomalyAt_) {
+            CompleteLoop();
+            return;
+        }
+        // From the first address the anomaly may have touched to the end. A read or verify has
+        // read them once already; a store's acknowledgements say nothing of the bytes.
+        proofSet_.assign(passAddresses_.begin() + static_cast<std::ptrdiff_t>(*anomalyAt_), passAddresses_.end());
+        if (loopFlow_ != Flow::Store) {
+            for (const int a : proofSet_)
+                readOnce_.set(static_cast<std::size_t>(a));
+        }
+        proofPasses_ = 0;
+        StartProofPass(proofSet_);
+        return;
+    case Phase::Rewrite:
+        proofPasses_ = 0;
+        StartProofPass(proofSet_);
+        return;
+    case Phase::Proof:
+        break;
+    }
+    for (const int a : passAddresses_) {
+        const auto at = static_cast<std::size_t>(a);
+        if (!proved_.test(at) && readOnce_.test(at) && priorRead_[at] == readBytes_[at])
+            proved_.set(at);
+        readOnce_.set(at);
+    }
+    const auto unproved = std::find_if(proofSet_.begin(), proofSet_.end(),
+                                       [this](int a) { return !proved_.test(static_cast<std::size_t>(a)); });
+    if (unproved == proofSet_.end()) {
+        ProofComplete();
+        return;
+    }
+    if (proofPasses_ >= ProofPasses) {
+        EndTransfer(loopFlow_, false, FailureOf(loopFlow_));
+        return;
+    }
+    StartProofPass(std::vector<int>(unproved, proofSet_.end()));
+}
+
+void TransferEngine::StartProofPass(std::vector<int> addresses)
+{
+    phase_ = Phase::Proof;
+    ++proofPasses_;
+    priorRead_ = readBytes_;
+    StartPass(std::move(addresses));
+    SendLoopRequest();
+}
+
+// Every address of the proof is proved: a read or verify is done; a store writes again what the
+// module does not hold, within the three sends of each address, and proves that again.
+void TransferEngine::ProofComplete()
+{
+    if (loopFlow_ != Flow::Store) {
+        CompleteLoop();
+        return;
+    }
+    std::vector<int> wrong;
+    for (const int a : proofSet_) {
+        const auto at = static_cast<std::size_t>(a);
+        if (readBytes_[at] != storeBytes_[at])
+            wrong.push_back(a);
+    }
+    if (wrong.empty()) {
+        CompleteLoop();
+        return;
+    }
+    for (const int a : wrong) {
+        const auto at = static_cast<std::size_t>(a);
+        if (writeSends_[at] >= SendsPerAddress) {
+            transferAddress_ = a;
+            EndTransfer(Flow::Store, false, NoticeId::WriteError);
+            return;
+        }
+        proved_.reset(at);
+        readOnce_.reset(at);
+    }
+    proofSet_ = wrong;
+    phase_ = Phase::Rewrite;
+    StartPass(std::move(wrong));
+    SendLoopRequest();
+}
+
+// The first pass ends at an address that got no reply at all, nothing unexpected having happened
+// before it: all the while its three sends waited, not a byte came, so no reply before it was
+// another's, as after a quiet.
+void TransferEngine::ProveBeforeSilence()
+{
+    if (phase_ != Phase::Transfer || anomalyAt_ != passIndex_ || received_ != receivedAtFirstSend_)
+        return;
+    const ImageBytes& taken = loopFlow_ == Flow::Store ? storeBytes_ : readBytes_;
+    for (std::size_t i = 0; i < passIndex_; ++i) {
+        const auto at = static_cast<std::size_t>(passAddresses_[i]);
+        readBytes_[at] = taken[at];
+        proved_.set(at);
     }
 }
 
+std::vector<int> TransferEngine::FlowAddresses() const
+{
+    return loopAddresses_.empty() ? Range(transferStart_, transferEnd_) : loopAddresses_;
+}
+
+// Every byte of the loop is proved: the flow has succeeded.
 void TransferEngine::CompleteLoop()
 {
+    const std::vector<int> addresses = FlowAddresses();
+    const ImageBytes& proved = loopFlow_ == Flow::Store ? storeBytes_ : readBytes_;
+    KnownModuleImage& known = KnownNow();
+    for (const int a : addresses)
+        known.Learn(a, proved[static_cast<std::size_t>(a)]);
+
     switch (loopFlow_) {
     case Flow::Store:
         storedRange_ = std::make_pair(transferStart_, transferEnd_);
@@ -504,6 +697,15 @@ void TransferEngine::CompleteLoop()
         EndTransfer(Flow::Store, true, std::nullopt);  // a completed store shows no message
         return;
     case Flow::Verify:
+        verifyMatch_ = true;
+        differences_.clear();
+        for (const int a : addresses) {
+            const auto at = static_cast<std::size_t>(a);
+            if (readBytes_[at] != (*verifyAgainst_)[at]) {
+                verifyMatch_ = false;
+                differences_.push_back({a, readBytes_[at], (*verifyAgainst_)[at]});
+            }
+        }
         EndTransfer(Flow::Verify, true, verifyMatch_ ? NoticeId::VerifyEqual : NoticeId::VerifyDifferent);
         return;
     default:
@@ -525,6 +727,14 @@ void TransferEngine::EndTransfer(Flow flow, bool succeeded, std::optional<Notice
     commState_ = Idle;
     settle_.reset();
     sentBetweenTicks_ = false;
+    if (!succeeded && flow != Flow::Identify) {
+        // What the proof had proved before the end still holds.
+        KnownModuleImage& known = KnownNow();
+        for (std::size_t a = 0; a < proved_.size(); ++a) {
+            if (proved_.test(a))
+                known.Learn(static_cast<int>(a), readBytes_[a]);
+        }
+    }
     listener_.ProgressShown(false);
     if (notice)
         listener_.Notice(KindOf(*notice), *notice, FixedNoticeText(*notice));
@@ -633,7 +843,7 @@ int TransferEngine::LoopLength() const
 
 int TransferEngine::LoopDone() const
 {
-    return loopAddresses_.empty() ? transferAddress_ - transferStart_ : static_cast<int>(loopIndex_);
+    return phase_ == Phase::Transfer ? static_cast<int>(passIndex_) : LoopLength();
 }
 
 // ---- What the module holds ------------------------------------------------------------------------
@@ -684,10 +894,9 @@ std::optional<Flow> TransferEngine::RunningFlow() const
 {
     if (commState_ >= IdentifyWait1 && commState_ <= IdentifyCapacityWait2)
         return Flow::Identify;
-    if (commState_ >= ReadStart && commState_ <= ReadTimedOut)
+    // A store proves its bytes with reads, so the state alone does not tell the flow.
+    if (commState_ >= ReadStart && commState_ <= WriteTimedOut)
         return loopFlow_;
-    if (commState_ >= WriteSend && commState_ <= WriteTimedOut)
-        return Flow::Store;
     return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 // caller's 100 ms timer, one Tick() per firing; it counts ticks and never waits, and it reports
 // what the main window should show through an EngineListener, never showing anything itself.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "live_state.h"
 #include "protocol.h"
 #include "serial_line.h"
+#include "store_changes.h"
 #include "vsk_var1.h"
 
 namespace voskar {
@@ -86,7 +89,7 @@ enum class StoreStart { Started, Busy, NoScope, BeyondImage, NothingToStore, NoK
 
 class TransferEngine {
 public:
-    // CommState numbers. The ranges are the flows: 5..9 identify, 10..17 read and verify,
+    // CommState numbers. The ranges are the flows: 5..9 identify, 10..19 read and verify,
     // 20..23 store, 30..33 status poll, 40 send-once, 42..43 partner simulation. Numbers not
     // named here do no work; 7, 13, 18 and 24 exist only inside the tick that reaches them.
     //
@@ -100,10 +103,13 @@ public:
     //   11, 12  -                     20..70: -> 14; else -> 0 + warning  -> 12, then 0 + warning
     //   14      @R address            -                                   -> 15
     //   15..17  -                     byte kept, next @R, -> 15;          -> 16, 17, then 14 again;
-    //                                 after the last: -> 0 (read done)    third send: 0 + warning
+    //                                 after the last: -> 19               third send: 0 + warning
+    //   19      -                     (quiet: nothing is awaited)         -> 19; at its end: 0 (done),
+    //                                                                     or the next pass's first
+    //                                                                     request (-> 15 or 21)
     //   20      @W address data       -                                   -> 21
     //   21..23  -                     Y*: next @W, -> 21;                 -> 22, 23, then 20 again;
-    //                                 after the last: -> 0 (stored)       third send: 0 + warning
+    //                                 after the last: -> 19               third send: 0 + warning
     //   30      @S0000*               -                                   -> 31
     //   31, 32  -                     -                                   -> 32, 33
     //   33      -                     inputs taken, -> 30                 -> 30 (inputs kept)
@@ -112,9 +118,33 @@ public:
     //   43      -                     requests taken, stays 43            stays 43 until the window
     //                                                                     asks again (-> 42) or closes
     //
-    // Replies carry no address: after a reply that followed a resend, the loop stays in 15 or 21
-    // until the replies to the earlier sends are in (or overdue) and thrown away, and only then
-    // sends the next request or ends.
+    // Replies carry no address, so a reply can stand for another request's: a late one, one sent
+    // twice, one that answers a request that never arrived. The bytes of a read, verify or store
+    // therefore count only once proved. A pass over the loop's addresses ends in 19: for
+    // QuietTicks ticks nothing is awaited, and whatever arrives then is a surplus. A pass in which
+    // nothing unexpected happened (no time-out, no byte beyond a reply, nothing in the quiet)
+    // proves its bytes, and the flow ends there: the wire carries exactly the written requests.
+    // Otherwise the flow goes on with its proof phase:
+    //
+    //   - It reads again (14..17, whatever the flow) the addresses from the first one that the
+    //     anomaly may have touched to the end of the loop: from the first address that timed out,
+    //     or from the first address of the pass when bytes came beyond the replies (any reply of
+    //     the pass may then have been another's), unless they are no more than the late replies
+    //     that the time-outs still owe. An address is proved when two reads of it agree; each
+    //     further pass reads from the first address not yet proved to the end. A read or verify
+    //     takes its own pass as the first read. After ProofPasses passes without proof, or at
+    //     the third time-out of one address, the flow fails with its written error (a store's
+    //     too is "Chyba zapisu dat !").
+    //   - A store then writes again (20..23) each address that its proved bytes show wrong, and
+    //     proves those addresses again; every address keeps the written three sends in all, and
+    //     one still wrong after its third fails the store with "Chyba zapisu dat !".
+    //
+    // What the proof cannot see: a surplus reply and a missing one within one pass that leave the
+    // replies in step again (a copy, then a request that never arrives) show nothing unexpected.
+    //
+    // After a reply that followed a resend, the loop also stays in 15 or 21 until the replies to
+    // the earlier sends are in (or overdue) and thrown away, and only then sends the next request
+    // or ends the pass: fewer stray replies, fewer passes.
     enum State : int {
         Idle = 0,
         IdentifyWait1 = 5,  // identify reply looked for at the first and second tick
@@ -131,6 +161,7 @@ public:
         ReadWait2 = 16,
         ReadWait3 = 17,
         ReadTimedOut = 18,
+        LoopQuiet = 19,  // after a pass of a read, verify or store: nothing awaited, surplus watched
         WriteSend = 20,  // (re)sends the write request for TransferAddress
         WriteWait1 = 21,
         WriteWait2 = 22,
@@ -153,6 +184,8 @@ public:
     static constexpr int MinCapacity = 20;     // route capacities a read or verify accepts
     static constexpr int MaxCapacity = 70;     // 48 + 12 * 70 = 888, the image's last address
     static constexpr int MaxRouteNumber = RouteCount;
+    static constexpr int QuietTicks = 2;   // after a pass's last reply, before its bytes count
+    static constexpr int ProofPasses = 4;  // reads of the same addresses that one proof may take
 
     TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener);
 
@@ -181,8 +214,10 @@ public:
     // byte; bytes not known count as differing.
     StoreStart StartStore(StoreScopeValue scope, int selectedRoute);
 
-    // What the module is known to hold: every byte a read or verify took, every byte whose write
-    // the module acknowledged, with the version and capacity it reported. Forgotten when the
+    // What the module is known to hold: every byte that a read or verify proved, every byte that
+    // a store proved written, with the version and capacity it reported. A flow that fails or is
+    // cancelled adds only what it proved: the bytes its proof agreed on, and those before an
+    // address whose three sends met silence. A write that went out takes its byte away. Forgotten when the
     // module on the other end may have changed: the line was reopened or lost, or the module
     // reports another version or capacity. Empty as long as nothing is known.
     const KnownModuleImage& Known() const;
@@ -214,7 +249,7 @@ public:
     // The identify, read, verify or store that is running, if any.
     std::optional<Flow> RunningFlow() const;
 
-    // Reads back the range (or, for a store of changes, the addresses) that the last completed
+    // Reads back the range (or, for a store of changes, the addresses) that the last succeeded
     // store wrote and compares it with the bytes that store sent: the protocol has no checksum,
     // so this is the proof that a store worked. It runs as a verify (notices, VerifyMatch,
     // VerifyDifferences) without the capacity exchange. False when busy or when no store has
@@ -236,7 +271,8 @@ public:
     int TransferStart() const { return transferStart_; }  // the first address of the running range
     int TransferEnd() const { return transferEnd_; }
     // The bytes of the running (or last) loop and how many of them are done: a store of changes
-    // skips addresses, so the range alone does not tell.
+    // skips addresses, so the range alone does not tell. Once the first pass is over, all are
+    // done, while a proof may still run.
     int LoopLength() const;
     int LoopDone() const;
     int RetryCount() const { return retryCount_; }
@@ -245,7 +281,7 @@ public:
     StoreScopeValue StoreScope() const { return storeScope_; }
     const std::vector<ByteDifference>& VerifyDifferences() const { return differences_; }
     // The module's bytes as the last verify read them (where it did not reach: what it compared
-    // with), and the bytes the last store sent.
+    // with; a store's proof reads here too), and the bytes the last store sent.
     const ImageBytes& VerifiedBytes() const { return readBytes_; }
     // Whether the last verify was that of a store (StartVerifyStored), which read back only what
     // the store wrote.
@@ -279,7 +315,7 @@ private:
     void LoopReplyStep(bool replied);
     // Sends the loop's request for TransferAddress and waits for its reply.
     void SendLoopRequest();
-    // After a good reply: the next request, or the end of the loop after the last address.
+    // After a good reply: the next request, or the quiet after the pass's last address.
     void ContinueLoop();
     // Counts a tick of the wait for a loop reply, except the first tick after a request that
     // reply pacing sent between ticks: that tick has not yet given the reply a whole tick.
@@ -290,7 +326,20 @@ private:
     void BeginSettle(int sends);
     void SettleStep();
     void AcceptByte();  // after a good read reply or acknowledgement
+    // The proof: passes over addresses, what may have gone wrong in the first, and what each
+    // pass leaves to do.
+    bool WritingPass() const { return loopFlow_ == Flow::Store && phase_ != Phase::Proof; }
+    void StartPass(std::vector<int> addresses);
+    void NoteAnomaly(std::size_t position);  // something unexpected touched the first pass from here on
+    void Surplus(long long bytes);           // bytes beyond the replies of the first pass
+    void BeginQuiet();
+    void QuietStep();
+    void EndPass();
+    void StartProofPass(std::vector<int> addresses);
+    void ProofComplete();
+    void ProveBeforeSilence();
     void CompleteLoop();
+    std::vector<int> FlowAddresses() const;
     // notice: the notice to give, if any.
     void EndTransfer(Flow flow, bool succeeded, std::optional<NoticeId> notice);
     // Identify takes any capacity; one above 70 would carry the store-all range past the image.
@@ -316,10 +365,25 @@ private:
     // addresses too when that store wrote only the changes.
     std::optional<std::pair<int, int>> storedRange_;
     std::vector<int> storedAddresses_;
-    // The addresses of a loop that skips some (empty: every address of the range), and how many
-    // of them are done.
+    // The addresses of a loop that skips some (empty: every address of the range).
     std::vector<int> loopAddresses_;
-    std::size_t loopIndex_ = 0;
+    // The first pass writes or reads the loop's addresses; the proof reads them again until two
+    // reads agree; a store's rewrite writes again what its proved bytes show wrong.
+    enum class Phase { Transfer, Proof, Rewrite };
+    Phase phase_ = Phase::Transfer;
+    std::vector<int> passAddresses_;  // of the running pass, ascending
+    std::size_t passIndex_ = 0;       // how many of them are done
+    // The position in the first pass from which something unexpected may have touched its bytes.
+    std::optional<std::size_t> anomalyAt_;
+    long long lateAllowance_ = 0;              // bytes of late replies that the first pass's time-outs may still bring
+    std::vector<int> proofSet_;                // what the running proof must prove, ascending
+    int proofPasses_ = 0;                      // its read passes so far
+    AddressSet proved_;                        // two reads agreed; the byte is in readBytes_
+    AddressSet readOnce_;                      // read at least once since last written
+    ImageBytes priorRead_{};                   // readBytes_ as the pass before the running one left them
+    std::array<int, ImageSize> writeSends_{};  // per address, in the running store
+    long long quietUntil_ = 0;
+    long long receivedAtQuiet_ = 0;
     const ImageBytes* verifyAgainst_ = nullptr;
     int retryCount_ = 0;
     bool verifyMatch_ = true;

@@ -289,10 +289,18 @@ void Run(const PseudoTerminal& pty, ModuleEmulator& module, const Options& optio
                         if (timing.LastWasLate() && !exchange.reply.empty()) {
                             line += " (o " + std::to_string(options.timing.lateMs) + " ms později)";
                         }
+                        if (timing.LastIsDoubled() && !exchange.reply.empty()) {
+                            line += " (odpověď dvakrát)";
+                        }
                         log.Add(line);
                     }
                     if (!exchange.reply.empty()) {
-                        replies.emplace(replyDue, std::move(exchange.reply));
+                        if (timing.LastIsDoubled()) {
+                            replies.emplace(replyDue, exchange.reply);
+                            replies.emplace(timing.CopyDue(replyDue, exchange.reply.size()), exchange.reply);
+                        } else {
+                            replies.emplace(replyDue, std::move(exchange.reply));
+                        }
                     }
                 }
                 const auto& recorded = module.Recorded();

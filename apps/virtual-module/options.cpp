@@ -65,7 +65,7 @@ std::optional<std::set<char>> ParseKinds(const std::string& text)
 constexpr std::string_view ValueOptions[] = {
     "--link",        "--load",     "--save",       "--record",  "--module-version", "--suffix",       "--capacity",
     "--inputs",      "--partner",  "--mute",       "--wrong",   "--mute-address",   "--silent-after", "--flood-after",
-    "--flood-bytes", "--delay-ms", "--line-speed", "--late-at", "--late-ms",
+    "--flood-bytes", "--delay-ms", "--line-speed", "--late-at", "--late-ms",        "--double-at",
 };
 
 }  // namespace
@@ -143,6 +143,8 @@ void PrintHelp(std::ostream& out)
            "                         (manual commands and end messages too); a late reply holds\n"
            "                         no other reply back (may be given more than once)\n"
            "  --late-ms M            how late, in milliseconds (needed with --late-at)\n"
+           "  --double-at N          the reply to request N is sent twice, the copy right after\n"
+           "                         it (counted as --late-at counts; may be given more than once)\n"
            "\n"
            "Manual commands (@N @E @T) and end messages (@C) get no reply; each is logged on\n"
            "stderr in words (\"přestavník 3: odbočka\", \"relé: R1 R16\", \"návěst 15: kód 8\",\n"
@@ -313,6 +315,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
                 return bad();
             }
             options.timing.lateAt.insert(*v);
+        } else if (arg == "--double-at") {
+            const auto v = ParseNumber(value, 1, 1000000000);
+            if (!v) {
+                return bad();
+            }
+            options.timing.doubleAt.insert(*v);
         } else if (arg == "--late-ms") {
             const auto v = ParseNumber(value, 0, 60000);
             if (!v) {

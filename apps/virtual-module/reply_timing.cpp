@@ -1,4 +1,4 @@
-// The stand-in module's reply times: immediate, fixed delay, line pace and late replies.
+// The stand-in module's reply times: immediate, fixed delay, line pace, late and doubled replies.
 
 #include "reply_timing.h"
 
@@ -35,6 +35,18 @@ ReplyTiming::Clock::time_point ReplyTiming::Due(Clock::time_point received, std:
     due += std::chrono::milliseconds(settings_.delayMs);
     if (LastWasLate()) {
         due += std::chrono::milliseconds(settings_.lateMs);
+    }
+    return due;
+}
+
+ReplyTiming::Clock::time_point ReplyTiming::CopyDue(Clock::time_point first, std::size_t replyBytes)
+{
+    if (!settings_.lineSpeed) {
+        return first;
+    }
+    const auto due = std::max(first, outputFree_) + OnLine(replyBytes);
+    if (!LastWasLate()) {  // a late reply, copy and all, holds no other reply back
+        outputFree_ = due;
     }
     return due;
 }

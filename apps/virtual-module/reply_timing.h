@@ -1,7 +1,7 @@
 #pragma once
 
 // When the stand-in module writes each reply: at once (or a fixed delay later), or at the pace of
-// a real serial line; and the replies that a fault asks to come late.
+// a real serial line; and the replies that a fault asks to come late or twice.
 
 #include <chrono>
 #include <cstddef>
@@ -15,6 +15,7 @@ struct ReplyTimingSettings {
     std::optional<long> lineSpeed;  // bit/s; set: requests and replies take their time on the line
     std::set<long> lateAt;          // request numbers whose reply comes lateMs later
     int lateMs = 0;
+    std::set<long> doubleAt;  // request numbers whose reply is sent twice
 };
 
 class ReplyTiming {
@@ -40,6 +41,10 @@ public:
     // The number of the request Due() counted last; 0 before the first.
     long Count() const { return count_; }
     bool LastWasLate() const { return settings_.lateAt.count(count_) != 0; }
+    bool LastIsDoubled() const { return settings_.doubleAt.count(count_) != 0; }
+    // When the copy of the reply that Due() was asked about last is due, the reply being due at
+    // first: right after it, its bytes following on the line at a line speed.
+    Clock::time_point CopyDue(Clock::time_point first, std::size_t replyBytes);
 
     // How long bytes take on the line at its speed (zero without one).
     Clock::duration OnLine(std::size_t bytes) const;

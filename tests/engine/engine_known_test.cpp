@@ -119,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     w.run();
                                 },
                                 {{1, 9}}},
-                      // The sixth write has gone out when the store is cancelled: the module may hold it or not.
-                      KnownCase{"CancelledStoreKnowsTheAcknowledgedBytes",
+                      // The sixth write has gone out when the store is cancelled: the module may hold it or not,
+                      // and nothing has proved the five acknowledged before it.
+                      KnownCase{"CancelledStoreKnowsNothingItWrote",
                                 [](World& w) {
                                     ASSERT_EQ(w.engine.StartStore(StoreScopeValue::Peripherals, 1),
                                               StoreStart::Started);
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     w.engine.CancelTransfer();
                                     w.engine.Tick();
                                 },
-                                {{1, 5}}},
+                                {}},
                       // The module took the new byte at 10 without saying so: the old one read before is no
                       // longer known.
                       KnownCase{"AWriteNeverAcknowledgedIsNoLongerKnown",
@@ -245,7 +246,8 @@ TEST_F(StoreChanges, WritesOnlyTheDifferingBytesAtOneATickAndReadsBackExactlyTho
     EXPECT_EQ(engine.StoreScope(), StoreScopeValue::Changes);
     EXPECT_EQ(engine.TransferAddress(), 6);
     EXPECT_EQ(engine.LoopLength(), 4);
-    EXPECT_EQ(RunToIdle(), 5) << "first request at the first tick, then one byte a tick";
+    EXPECT_EQ(RunToIdle(), 5 + TransferEngine::QuietTicks)
+        << "first request at the first tick, then one byte a tick, then the quiet";
 
     EXPECT_EQ(NewWrites(), changed);
     EXPECT_TRUE(ModuleHoldsTheConfiguration());
@@ -285,13 +287,15 @@ struct FaultCase {
     int silent;    // the write of address 75 is not even carried out
     bool cancelAfterTwo;
     bool completes;
+    std::vector<int> leftOver;  // what the next store of changes writes
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoreChangesFaults : public StoreChanges, public ::testing::WithParamInterface<FaultCase> {};
 
-// Each byte gets the written retries; a store that stops midway leaves known what was
-// acknowledged, so that the next store of changes writes the rest and the module ends exact.
+// Each byte gets the written retries; a store that stops midway leaves known what it proved (the
+// acknowledgements before a silence), so that the next store of changes writes the rest and the
+// module ends exact.
 TEST_P(StoreChangesFaults, RetriesEachByteAndAStopLeavesTheRestForTheNextStore)
 {
     const auto& c = GetParam();
@@ -325,23 +329,24 @@ TEST_P(StoreChangesFaults, RetriesEachByteAndAStopLeavesTheRestForTheNextStore)
     }
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Store, false}}));
     EXPECT_EQ(listener.notices, c.cancelAfterTwo ? Notices{} : OneNotice(NoticeKind::Warning, WriteErrorText));
-    EXPECT_EQ(engine.ChangedBytes(), 2) << "75, which may or may not have been taken, and 83";
+    EXPECT_EQ(engine.ChangedBytes(), static_cast<int>(c.leftOver.size()))
+        << "75, which may or may not have been taken, 83, and what nothing proved";
 
     module.script = nullptr;
     const auto before = module.WriteAddresses().size();
     ASSERT_EQ(engine.StartStore(StoreScopeValue::Changes, 1), StoreStart::Started);
     RunToIdle();
     const auto all = module.WriteAddresses();
-    EXPECT_EQ(std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-              (std::vector<int>{75, 83}));
+    EXPECT_EQ(std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.leftOver);
     EXPECT_TRUE(ModuleHoldsTheConfiguration());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, StoreChangesFaults,
-                         ::testing::Values(FaultCase{"OneAcknowledgementLost", 1, 0, false, true},
-                                           FaultCase{"TwoSilences", 0, 2, false, true},
-                                           FaultCase{"ThreeAcknowledgementsLost", 3, 0, false, false},
-                                           FaultCase{"CancelledAfterTwoBytes", 0, 0, true, false}),
+                         ::testing::Values(FaultCase{"OneAcknowledgementLost", 1, 0, false, true, {}},
+                                           FaultCase{"TwoSilences", 0, 2, false, true, {}},
+                                           FaultCase{"ThreeAcknowledgementsLost", 3, 0, false, false, {75, 83}},
+                                           // A cancel comes without a quiet: nothing written is proved.
+                                           FaultCase{"CancelledAfterTwoBytes", 0, 0, true, false, {6, 72, 75, 83}}),
                          [](const auto& info) { return info.param.name; });
 
 // The store of changes obeys the capacity as the store of everything does, and looks no further.

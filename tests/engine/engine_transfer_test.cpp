@@ -46,8 +46,9 @@ TEST_F(EngineTest, ReadCopiesTheModuleAtOneByteATickAndRebuildsRoutes)
     EXPECT_EQ(engine.TransferEnd(), 816);
     engine.Tick();
     EXPECT_EQ(module.ReadAddresses(), std::vector<int>{0});
-    // Each good reply sends the next request in the same tick.
-    EXPECT_EQ(RunToIdle(), 817);
+    // Each good reply sends the next request in the same tick; after the last, the quiet ticks
+    // in which nothing may come.
+    EXPECT_EQ(RunToIdle(), 817 + Engine::QuietTicks);
 
     EXPECT_EQ(module.ReadAddresses(), Addresses(0, 816));
     EXPECT_TRUE(SameBytes(config.ModuleImage(), module.memory, 0, 816));
@@ -151,10 +152,18 @@ TEST_P(ReadTimeouts, ThreeSendsPerAddress)
     }
     ASSERT_FALSE(engine.Busy());
 
+    // A time-out is not what a sound module does: a read that goes on proves 5..816 by reading
+    // them once more.
     const auto sends = module.TicksOf(ReadRequest(5));
-    ASSERT_EQ(sends.size(), static_cast<std::size_t>(std::min(missing + 1, 3)));
-    for (std::size_t i = 1; i < sends.size(); ++i)
+    const std::size_t inTheFirstPass = static_cast<std::size_t>(std::min(missing + 1, 3));
+    ASSERT_EQ(sends.size(), missing < 3 ? inTheFirstPass + 1 : inTheFirstPass);
+    for (std::size_t i = 1; i < inTheFirstPass; ++i)
         EXPECT_EQ(sends[i] - sends[i - 1], 4);
+    if (missing < 3) {
+        const std::vector<int> reads = module.ReadAddresses();
+        const std::vector<int> proof(reads.begin() + 817 + missing, reads.end());
+        EXPECT_EQ(proof, Addresses(5, 816));
+    }
     EXPECT_EQ(highestRetry, missing);
 
     if (missing < 3) {
@@ -176,7 +185,8 @@ TEST_P(ReadTimeouts, ThreeSendsPerAddress)
 INSTANTIATE_TEST_SUITE_P(Engine, ReadTimeouts, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return "Missing" + std::to_string(info.param); });
 
-// The first reply for address 5 comes after the resend; the resend's own reply never comes.
+// The first reply for address 5 comes after the resend; the resend's own reply never comes. The
+// proof that follows reads 5 once more.
 TEST_F(EngineTest, LateReplyIsTakenByTheResend)
 {
     module.memory = Pattern<1024>(4);
@@ -184,15 +194,17 @@ TEST_F(EngineTest, LateReplyIsTakenByTheResend)
     module.script = [&](const Bytes& r) -> std::optional<Reply> {
         if (!IsReadOf(r, 5))
             return module.Answer(r);
-        if (++sends > 1)
+        ++sends;
+        if (sends == 2)
             return std::nullopt;
-        auto late = module.Answer(r);
-        late->delay = 4;
-        return late;
+        auto reply = module.Answer(r);
+        if (sends == 1)
+            reply->delay = 4;
+        return reply;
     };
     engine.StartRead();
     RunToIdle();
-    EXPECT_EQ(module.CountOf(ReadRequest(5)), 2);
+    EXPECT_EQ(module.CountOf(ReadRequest(5)), 3);
     EXPECT_EQ(config.ModuleImage()[5], module.memory[5]);
     EXPECT_EQ(listener.flowsEnded, (Ends{{Flow::Read, true}}));
 }
@@ -249,7 +261,8 @@ TEST_P(StoreRanges, WriteExactlyTheScope)
     EXPECT_EQ(engine.StoreScope(), c.scope);
     EXPECT_EQ(engine.TransferAddress(), c.first);
     EXPECT_EQ(engine.TransferEnd(), c.last);
-    EXPECT_EQ(RunToIdle(), c.last - c.first + 2) << "first request at the first tick, then one byte a tick";
+    EXPECT_EQ(RunToIdle(), c.last - c.first + 2 + Engine::QuietTicks)
+        << "first request at the first tick, then one byte a tick, then the quiet";
 
     EXPECT_EQ(module.WriteAddresses(), Addresses(c.first, c.last));
     EXPECT_TRUE(SameBytes(module.memory, config.ModuleImage(), c.first, c.last));

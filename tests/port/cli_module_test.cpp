@@ -494,9 +494,14 @@ private slots:
             QVERIFY(StartModule(moduleOptions));
             device = module_.Device();
         }
+        // Where the flow must fail, its text tells which part failed first: at the real tick a busy
+        // machine cannot make the store itself miss a reply (which the store would then try to
+        // prove by reading). A missed reply elsewhere costs a second reading of the rest of the
+        // range, hence the longer wait.
         const QStringList command =
-            QStringList{"store", SamplePath()} + scope + QStringList{"--verify", "--port", device, "--tick-ms", TickMs};
-        const CliResult result = exitCode == 3 ? RunCli(command) : RunAnswered(command);
+            QStringList{"store", SamplePath()} + scope +
+            QStringList{"--verify", "--port", device, "--tick-ms", exitCode == 3 ? IdentifyTickMs : TickMs};
+        const CliResult result = exitCode == 3 ? RunCli(command) : RunAnswered(command, 60000);
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.out, out);
         if (err.isEmpty()) {
@@ -766,6 +771,48 @@ private slots:
         ImageBytes expected = loaded_;
         std::copy(stored.begin() + first, stored.begin() + first + 12, expected.begin() + first);
         const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(expected));
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+
+    // A reply sent twice or long after its request, at the line's pace with --fast: the tool reads
+    // again what it may have taken wrongly, and the file read, or the module stored, is exact.
+    void fastTransfersProveDoubledAndLateReplies_data()
+    {
+        QTest::addColumn<QStringList>("moduleOptions");
+        QTest::addColumn<QString>("command");
+        // A read's first request asks the capacity, and its 250th reads 0xF8, late in the range so
+        // that a proof of the rest is short; a store's first two ask the module's version and
+        // capacity, and its third writes 0x60, the first byte of route 5.
+        QTest::newRow("read, a reply twice") << QStringList{"--double-at", "250"} << "read";
+        QTest::newRow("read, a reply 1200 ms late") << QStringList{"--late-at", "250", "--late-ms", "1200"} << "read";
+        QTest::newRow("store, an acknowledgement twice") << QStringList{"--double-at", "5"} << "store";
+        QTest::newRow("store, a late acknowledgement and a write that never arrives")
+            << QStringList{"--late-at", "3", "--late-ms", "1750", "--mute-address", "101:1"} << "store";
+    }
+    void fastTransfersProveDoubledAndLateReplies()
+    {
+        QFETCH(QStringList, moduleOptions);
+        QFETCH(QString, command);
+        const ImageBytes stored = PatternImage(6);
+        QVERIFY(WriteConfig(Path("store.txt"), stored));
+        QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--save", Path("saved.txt"), "--capacity", "20",
+                                        "--line-speed", "9600"} +
+                            moduleOptions));
+        const QStringList port{"--fast", "--port", module_.Device()};
+        ImageBytes module = loaded_;
+        if (command == QLatin1String("read")) {
+            const CliResult result = RunAnswered(port + QStringList{"read", Path("read.txt")});
+            QVERIFY2(result.exitCode == 0, result.err.constData());
+            std::fill(module.begin() + 48 + 12 * 20 + 1, module.end(), std::uint8_t{0});
+            const QByteArray difference = Difference(ReadConfig(Path("read.txt")), module);
+            QVERIFY2(difference.isEmpty(), difference.constData());
+            return;
+        }
+        const CliResult result = RunAnswered(port + QStringList{"store", Path("store.txt"), "--scope", "route", "5"});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(module_.Stop());
+        std::copy(stored.begin() + 96, stored.begin() + 108, module.begin() + 96);
+        const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(module));
         QVERIFY2(difference.isEmpty(), difference.constData());
     }
 

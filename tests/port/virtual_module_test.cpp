@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("request 0") << QStringList{"--late-at", "0", "--late-ms", "5"} << "bad value for --late-at: '0'";
         QTest::newRow("late without how late") << QStringList{"--late-at", "4"} << "--late-at needs --late-ms";
         QTest::newRow("how late without which") << QStringList{"--late-ms", "4"} << "--late-ms needs --late-at";
+        QTest::newRow("doubled request 0") << QStringList{"--double-at", "0"} << "bad value for --double-at: '0'";
     }
     void badOptions()
     {
@@ -349,6 +350,42 @@ private slots:
         QVERIFY(line.Send(requests));
         QCOMPARE(line.Receive(static_cast<int>(replies.size()), 5000).toHex(' '), replies.toHex(' '));
         QVERIFY2(clock.elapsed() >= LateMs, QByteArray::number(clock.elapsed()).constData());
+        module.terminate();
+        QVERIFY(EndsCleanly(module));
+    }
+
+    // A doubled reply: the copy comes right after it, once; the request is carried out once.
+    void doubledReplies_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("requests");
+        QTest::addColumn<QByteArray>("replies");  // in the order they arrive
+        QTest::newRow("the second request")
+            << QStringList{"--double-at", "2"} << Identify + Capacity << QByteArray::fromHex("4b242a402a402a");
+        QTest::newRow("an acknowledgement: the write is done once")
+            << QStringList{"--double-at", "1"} << Write33At5 + ReadAt5 << QByteArray::fromHex("592a592a332a");
+        QTest::newRow("at a line speed, before the next reply")
+            << QStringList{"--double-at", "1", "--line-speed", "9600"} << Identify + Capacity
+            << QByteArray::fromHex("4b242a4b242a402a");
+        QTest::newRow("late and doubled: the copy follows the late reply")
+            << QStringList{"--double-at", "1", "--late-at", "1", "--late-ms", "200"} << Identify + Capacity
+            << QByteArray::fromHex("402a4b242a4b242a");
+    }
+    void doubledReplies()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, requests);
+        QFETCH(QByteArray, replies);
+        QProcess module;
+        module.setProgram(QStringLiteral(VOSKAR_VIRTUAL_MODULE_PATH));
+        module.setArguments(options);
+        module.setStandardInputFile(QProcess::nullDevice());
+        module.start();
+        PtyLine line(ReadDevice(module));
+        QVERIFY(line.IsOpen());
+        QVERIFY(line.Send(requests));
+        QCOMPARE(line.Receive(static_cast<int>(replies.size()), 5000).toHex(' '), replies.toHex(' '));
+        QCOMPARE(line.Receive(1, 300).toHex(' '), QByteArray());
         module.terminate();
         QVERIFY(EndsCleanly(module));
     }

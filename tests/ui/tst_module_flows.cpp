@@ -472,7 +472,7 @@ void ModuleFlowsTest::lostModuleIsFoundAgainByTheNextCommand()
 
     app_->Menu<QAction>("ReadData1")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 20, FlowTimeoutMs);
-    QVERIFY(app_->Engine().Known().Knows(20));
+    QVERIFY(!app_->Engine().Known().Knows(20));  // a read makes its bytes known only once proved
     first.kill();
     QVERIFY(first.waitForFinished(5000));
     QTRY_COMPARE_WITH_TIMEOUT(connection->text(), QStringLiteral("Spojení ztraceno: %1").arg(link), 10000);

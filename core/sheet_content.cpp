@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "peripheral_names.h"
+#include "route_checks.h"
 #include "route_csv.h"
 #include "version.h"
 
@@ -22,6 +23,7 @@ constexpr const char* ProgramLabel = "Voskar CFG V";
 constexpr const char* RoutesHeading = "Vlakové cesty";
 constexpr const char* NoRoutesText = "Žádná cesta není definována.";
 constexpr const char* PeripheralsHeading = "Konfigurace periferií";
+constexpr const char* FindingsHeading = "Kontrola cest";
 
 std::string OriginText(const SheetOrigin& origin)
 {
@@ -64,6 +66,12 @@ RouteSheetContent BuildRouteSheetContent(const ConfigData& config, const SheetOr
     sheet.NoRoutesText = NoRoutesText;
     sheet.PeripheralsHeading = PeripheralsHeading;
     sheet.Peripherals = PeripheralGroups(config.ModuleImage());
+    const std::vector<RouteFinding> findings = CheckRoutes(config);
+    sheet.FindingsHeading = FindingsHeading;
+    sheet.FindingsSummary = FindingSummary(CountFindings(findings));
+    for (const RouteFinding& finding : findings) {
+        sheet.FindingLines.push_back(FormatFinding(finding));
+    }
     return sheet;
 }
 

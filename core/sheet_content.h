@@ -1,7 +1,8 @@
 #pragma once
 
 // What the printed route sheet says, without any drawing: the header, the defined routes in the
-// overview grid's texts, and the peripheral settings grouped in the peripheral dialog's words.
+// overview grid's texts, the peripheral settings grouped in the peripheral dialog's words, and at
+// the end what the route checks found, when they found anything.
 
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct RouteSheetContent {
     std::string NoRoutesText;       // said instead of the table when Rows is empty
     std::string PeripheralsHeading;
     std::vector<SheetGroup> Peripherals;
+    std::string FindingsHeading;            // "Kontrola cest"
+    std::string FindingsSummary;            // "Kontrola: 1 chyba, 0 upozornění"
+    std::vector<std::string> FindingLines;  // as the command line prints them; none: no section
 };
 
 // date is printed as given, so that the caller chooses the clock and the form.

@@ -252,8 +252,8 @@ std::optional<std::size_t> FindPlanButton(const TrackPlan& plan, int number)
 
 std::optional<std::size_t> FindPlanSignal(const TrackPlan& plan, int number, bool partner)
 {
-    for (std::size_t i = 0; i < plan.signals.size(); ++i) {
-        if (plan.signals[i].number == number && plan.signals[i].partner == partner) {
+    for (std::size_t i = 0; i < plan.planSignals.size(); ++i) {
+        if (plan.planSignals[i].number == number && plan.planSignals[i].partner == partner) {
             return i;
         }
     }
@@ -345,8 +345,8 @@ std::vector<PlanProblem> ListPlanProblems(const TrackPlan& plan)
     }
 
     std::set<std::pair<bool, int>> signalNames;
-    for (std::size_t s = 0; s < plan.signals.size(); ++s) {
-        const PlanSignal& signal = plan.signals[s];
+    for (std::size_t s = 0; s < plan.planSignals.size(); ++s) {
+        const PlanSignal& signal = plan.planSignals[s];
         const std::string name = "Návěstidlo " + PlanSignalName(signal);
         if (signal.number < 1 || signal.number > PlanSignalCount) {
             add(PlanElementKind::Signal, s, signal.line, name + " má číslo mimo 1 až 15.");
@@ -640,7 +640,7 @@ std::optional<Refusal> PlanParser::Signal(int number, const std::vector<std::str
         return Refusal{number, "Návěstidlo " + PlanSignalName(signal) + " je uvedeno dvakrát (poprvé na řádku " +
                                    std::to_string(it->second) + ")."};
     }
-    plan.signals.push_back(std::move(signal));
+    plan.planSignals.push_back(std::move(signal));
     return std::nullopt;
 }
 
@@ -850,14 +850,14 @@ std::string FormatPlanText(const TrackPlan& plan)
         out << '\n';
     }
 
-    std::vector<const PlanSignal*> signals;
-    for (const PlanSignal& s : plan.signals) {
-        signals.push_back(&s);
+    std::vector<const PlanSignal*> ordered;
+    for (const PlanSignal& s : plan.planSignals) {
+        ordered.push_back(&s);
     }
-    std::stable_sort(signals.begin(), signals.end(), [](const PlanSignal* a, const PlanSignal* b) {
+    std::stable_sort(ordered.begin(), ordered.end(), [](const PlanSignal* a, const PlanSignal* b) {
         return std::tie(a->partner, a->number) < std::tie(b->partner, b->number);
     });
-    for (const PlanSignal* s : signals) {
+    for (const PlanSignal* s : ordered) {
         out << "signal " << PlanSignalName(*s) << " at=" << s->at << " toward=" << s->toward;
         if (s->kind == PlanSignalKind::Shunt) {
             out << " kind=shunt";
@@ -892,130 +892,181 @@ int PlanPath::DivergingLegs() const
 
 namespace {
 
-constexpr std::size_t NoNode = static_cast<std::size_t>(-1);  // the start of a walk came from nowhere
+constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);  // a walk's start came from nowhere
 
-// One way out of a node, and the point leg it uses there (0: none).
+// One way on from a node: the neighbour slot it leaves by, and the point leg it uses there.
 struct Step {
-    Neighbour to;
-    int point = 0;  // the machine whose leg the step uses
+    std::size_t slot = 0;
+    int point = 0;  // the machine whose leg the step uses, 0 none
     int leg = 0;    // 1 straight, 2 diverging
 };
 
-class Walker {
+// The plan as the walks see it, built once: each node's neighbours, and for each way of coming
+// in (a neighbour slot, or none at the start) the ways on. A point passes between its toe and
+// either leg, a crossing within its pairs, a plain node to its other track; a broken point or
+// crossing, or a plain node with more than two tracks, passes nothing.
+class PlanGraph {
 public:
-    explicit Walker(const TrackPlan& plan) : plan_(plan), index_(plan)
+    explicit PlanGraph(const TrackPlan& plan) : plan_(plan), index_(plan)
     {
-        for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
-            const PlanNode& n = plan.nodes[i];
-            const bool firstOfId = index_.Node(n.id) == i;
-            sound_.push_back(firstOfId &&
-                             (n.IsPoint() ? SoundPoint(index_, plan, i) && n.point >= 1 && n.point <= PlanPointCount
-                              : n.IsCrossing() ? SoundCrossing(index_, plan, i)
-                                               : true));
+        const std::size_t count = plan.nodes.size();
+        back_.resize(count);
+        exits_.resize(count);
+        for (std::size_t node = 0; node < count; ++node) {
+            const std::vector<Neighbour>& around = index_.Neighbours(node);
+            for (const Neighbour& n : around) {
+                const std::vector<Neighbour>& there = index_.Neighbours(n.node);
+                std::size_t slot = 0;
+                while (slot < there.size() && there[slot].node != node) {
+                    ++slot;
+                }
+                back_[node].push_back(slot);
+            }
+            exits_[node].resize(around.size() + 1);
+            const PlanNode& p = plan.nodes[node];
+            const bool firstOfId = index_.Node(p.id) == node;
+            const bool sound =
+                firstOfId && (p.IsPoint() ? p.point >= 1 && p.point <= PlanPointCount && SoundPoint(index_, plan, node)
+                              : p.IsCrossing() ? SoundCrossing(index_, plan, node)
+                                               : around.size() <= 2);
+            if (!sound) {
+                continue;
+            }
+            for (std::size_t from = 0; from <= around.size(); ++from) {
+                const std::size_t in = from == 0 ? NoSlot : from - 1;
+                for (std::size_t out = 0; out < around.size(); ++out) {
+                    if (out == in) {
+                        continue;
+                    }
+                    if (p.IsPoint()) {
+                        const int outLeg = Leg(node, out);
+                        if (in == NoSlot) {
+                            exits_[node][from].push_back({out, outLeg != 0 ? p.point : 0, outLeg});
+                            continue;
+                        }
+                        const int inLeg = Leg(node, in);
+                        if ((inLeg == 0) != (outLeg == 0)) {
+                            exits_[node][from].push_back({out, p.point, inLeg != 0 ? inLeg : outLeg});
+                        }
+                    } else if (p.IsCrossing() && in != NoSlot) {
+                        const std::string& a = plan.nodes[around[in].node].id;
+                        const std::string& b = plan.nodes[around[out].node].id;
+                        for (const auto& [x, y] : p.cross) {
+                            if ((x == a && y == b) || (x == b && y == a)) {
+                                exits_[node][from].push_back({out});
+                            }
+                        }
+                    } else {
+                        exits_[node][from].push_back({out});
+                    }
+                }
+            }
         }
     }
 
     const PlanIndex& Index() const { return index_; }
-    bool Sound(std::size_t node) const { return sound_[node]; }
-
-    // The leg of a point that the neighbour lies on: 0 toe, 1 straight, 2 diverging.
-    int LegOf(std::size_t node, std::size_t neighbour) const
+    const Neighbour& At(std::size_t node, std::size_t slot) const { return index_.Neighbours(node)[slot]; }
+    // The slot by which a step through `slot` arrives at the neighbour.
+    std::size_t Back(std::size_t node, std::size_t slot) const { return back_[node][slot]; }
+    const std::vector<Step>& Exits(std::size_t node, std::size_t in) const
     {
-        const PlanNode& n = plan_.nodes[node];
-        const std::string& id = plan_.nodes[neighbour].id;
-        return id == n.straight ? 1 : id == n.diverging ? 2 : 0;
+        return exits_[node][in == NoSlot ? 0 : in + 1];
     }
-
-    // Every way on from node, having come from `from` (NoNode at the start). Free of the route's
-    // point positions: a point passes from its toe to either leg and from a leg to its toe.
-    std::vector<Step> Steps(std::size_t node, std::size_t from) const
+    // The leg of a point that its neighbour in slot lies on: 0 toe, 1 straight, 2 diverging.
+    int Leg(std::size_t node, std::size_t slot) const
     {
-        std::vector<Step> steps;
-        const PlanNode& n = plan_.nodes[node];
-        const std::vector<Neighbour>& around = index_.Neighbours(node);
-        if (!sound_[node]) {
-            return steps;
-        }
-        for (const Neighbour& next : around) {
-            if (next.node == from) {
-                continue;
-            }
-            if (n.IsPoint()) {
-                const int nextLeg = LegOf(node, next.node);
-                if (from == NoNode) {
-                    steps.push_back({next, nextLeg != 0 ? n.point : 0, nextLeg});
-                    continue;
-                }
-                const int fromLeg = LegOf(node, from);
-                if ((fromLeg == 0) == (nextLeg == 0)) {
-                    continue;  // two legs, never toe to toe
-                }
-                steps.push_back({next, n.point, fromLeg != 0 ? fromLeg : nextLeg});
-            } else if (n.IsCrossing()) {
-                if (from == NoNode) {
-                    steps.push_back({next});
-                    continue;
-                }
-                const std::string& a = plan_.nodes[from].id;
-                const std::string& b = plan_.nodes[next.node].id;
-                for (const auto& [p, q] : n.cross) {
-                    if ((p == a && q == b) || (p == b && q == a)) {
-                        steps.push_back({next});
-                    }
-                }
-            } else {
-                steps.push_back({next});
-            }
-        }
-        return steps;
+        const PlanNode& p = plan_.nodes[node];
+        const std::string& id = plan_.nodes[At(node, slot).node].id;
+        return id == p.straight ? 1 : id == p.diverging ? 2 : 0;
     }
-
-    // The leg by which a path that ends at a point arrives there.
-    void Arrive(PlanPath& path, std::size_t node, std::size_t from) const
+    // A path that ends at a point passes the leg it arrives by (none by the toe).
+    void Arrive(PlanPath& path, std::size_t node, std::size_t in) const
     {
-        const PlanNode& n = plan_.nodes[node];
-        if (n.IsPoint() && sound_[node]) {
-            const int leg = LegOf(node, from);
+        const PlanNode& p = plan_.nodes[node];
+        if (p.IsPoint() && !exits_[node][0].empty()) {
+            const int leg = Leg(node, in);
             if (leg != 0) {
-                path.switchPos[static_cast<std::size_t>(n.point - 1)] = leg;
+                path.switchPos[static_cast<std::size_t>(p.point - 1)] = leg;
             }
-        }
-    }
-
-    void AllPaths(std::size_t node, std::size_t target, std::vector<bool>& visited, PlanPath& path,
-                  std::vector<PlanPath>& out) const
-    {
-        const std::size_t from = path.nodes.size() >= 2 ? path.nodes[path.nodes.size() - 2] : NoNode;
-        for (const Step& step : Steps(node, from)) {
-            if (visited[step.to.node]) {
-                continue;
-            }
-            const std::array<int, PlanPointCount> before = path.switchPos;
-            if (step.point != 0) {
-                path.switchPos[static_cast<std::size_t>(step.point - 1)] = step.leg;
-            }
-            path.nodes.push_back(step.to.node);
-            path.tracks.push_back(step.to.track);
-            if (step.to.node == target) {
-                PlanPath found = path;
-                Arrive(found, target, node);
-                out.push_back(std::move(found));
-            } else {
-                visited[step.to.node] = true;
-                AllPaths(step.to.node, target, visited, path, out);
-                visited[step.to.node] = false;
-            }
-            path.nodes.pop_back();
-            path.tracks.pop_back();
-            path.switchPos = before;
         }
     }
 
 private:
     const TrackPlan& plan_;
     PlanIndex index_;
-    std::vector<bool> sound_;
+    std::vector<std::vector<std::size_t>> back_;
+    std::vector<std::vector<std::vector<Step>>> exits_;
 };
+
+// Every path from the node at the path's end on, each one that reaches a target recorded under
+// its target's number.
+class PathSearch {
+public:
+    PathSearch(const PlanGraph& graph, std::size_t nodeCount, const std::vector<int>& targetOf,
+               std::vector<std::vector<PlanPath>>& found)
+        : graph_(graph), visited_(nodeCount, false), targetOf_(targetOf), found_(found)
+    {}
+
+    void From(std::size_t start)
+    {
+        path_.nodes.assign(1, start);
+        visited_[start] = true;
+        Walk(start, NoSlot);
+        visited_[start] = false;
+    }
+
+private:
+    void Walk(std::size_t node, std::size_t in)
+    {
+        for (const Step& step : graph_.Exits(node, in)) {
+            const Neighbour& next = graph_.At(node, step.slot);
+            if (visited_[next.node]) {
+                continue;
+            }
+            const std::array<int, PlanPointCount> before = path_.switchPos;
+            if (step.point != 0) {
+                path_.switchPos[static_cast<std::size_t>(step.point - 1)] = step.leg;
+            }
+            path_.nodes.push_back(next.node);
+            path_.tracks.push_back(next.track);
+            const std::size_t arrival = graph_.Back(node, step.slot);
+            if (const int target = targetOf_[next.node]; target >= 0) {
+                PlanPath reached = path_;
+                graph_.Arrive(reached, next.node, arrival);
+                found_[static_cast<std::size_t>(target)].push_back(std::move(reached));
+            }
+            visited_[next.node] = true;
+            Walk(next.node, arrival);
+            visited_[next.node] = false;
+            path_.nodes.pop_back();
+            path_.tracks.pop_back();
+            path_.switchPos = before;
+        }
+    }
+
+    const PlanGraph& graph_;
+    std::vector<bool> visited_;
+    const std::vector<int>& targetOf_;
+    std::vector<std::vector<PlanPath>>& found_;
+    PlanPath path_;
+};
+
+void SortPaths(const TrackPlan& plan, std::vector<PlanPath>& paths)
+{
+    std::stable_sort(paths.begin(), paths.end(), [&plan](const PlanPath& a, const PlanPath& b) {
+        const int legsA = a.DivergingLegs();
+        const int legsB = b.DivergingLegs();
+        if (legsA != legsB) {
+            return legsA < legsB;
+        }
+        if (a.tracks.size() != b.tracks.size()) {
+            return a.tracks.size() < b.tracks.size();
+        }
+        return std::lexicographical_compare(
+            a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(),
+            [&plan](std::size_t x, std::size_t y) { return plan.nodes[x].id < plan.nodes[y].id; });
+    });
+}
 
 std::string EndPlace(const PlanNode& node)
 {
@@ -1032,130 +1083,140 @@ std::string EndPlace(const PlanNode& node)
     return "končí v uzlu " + node.id;
 }
 
-// One walk from the start through the first step, following the route's positions.
-PlanWalk WalkFrom(const TrackPlan& plan, const Walker& walker, std::size_t start, const Step& first, std::size_t target,
-                  const TRouteDef& route)
+// One walk from the start through its first step, following the route's positions.
+PlanWalk WalkFrom(const TrackPlan& plan, const PlanGraph& graph, std::size_t start, const Step& first,
+                  std::size_t target, const TRouteDef& route)
 {
     PlanWalk walk;
     PlanPath& path = walk.path;
     std::vector<bool> visited(plan.nodes.size(), false);
-    visited[start] = true;
     path.nodes.push_back(start);
-    auto take = [&](const Step& step) {
+    auto position = [&route](int machine) {
+        return machine >= 1 && machine <= PlanPointCount ? route.SwitchPos[static_cast<std::size_t>(machine - 1)] : 0;
+    };
+    auto pointEnd = [&](int machine, bool against) {
+        walk.end = against ? WalkEnd::PointAgainst : WalkEnd::PointWithoutPosition;
+        walk.point = machine;
+        walk.text = "končí na výhybce " + std::to_string(machine) +
+                    (against ? std::string(" v poloze ") + (position(machine) == 1 ? "ROVNĚ" : "ODBOČ")
+                             : std::string(" bez polohy"));
+        return walk;
+    };
+    if (first.point != 0 && position(first.point) != first.leg) {
+        const int set = position(first.point);
+        return pointEnd(first.point, set == 1 || set == 2);
+    }
+    std::size_t node = start;
+    Step step = first;
+    while (true) {
+        visited[node] = true;
         if (step.point != 0) {
             path.switchPos[static_cast<std::size_t>(step.point - 1)] = step.leg;
         }
-        path.nodes.push_back(step.to.node);
-        path.tracks.push_back(step.to.track);
-    };
-    auto setPosition = [&](int machine) {
-        return machine >= 1 && machine <= PlanPointCount ? route.SwitchPos[static_cast<std::size_t>(machine - 1)] : 0;
-    };
-    if (first.point != 0 && setPosition(first.point) != first.leg) {
-        walk.point = first.point;
-        const int position = setPosition(first.point);
-        walk.end = position == 1 || position == 2 ? WalkEnd::PointAgainst : WalkEnd::PointWithoutPosition;
-    } else {
-        take(first);
-    }
-    while (walk.point == 0) {
-        const std::size_t node = path.nodes.back();
-        const std::size_t from = path.nodes[path.nodes.size() - 2];
+        const Neighbour& next = graph.At(node, step.slot);
+        const std::size_t in = graph.Back(node, step.slot);
+        path.nodes.push_back(next.node);
+        path.tracks.push_back(next.track);
+        node = next.node;
         if (node == target) {
-            walker.Arrive(path, node, from);
+            graph.Arrive(path, node, in);
             walk.end = WalkEnd::Reached;
             return walk;
         }
-        visited[node] = true;
-        const PlanNode& n = plan.nodes[node];
-        std::vector<Step> steps = walker.Steps(node, from);
-        if (n.IsPoint() && !steps.empty()) {
-            const int position = setPosition(n.point);
-            const int fromLeg = walker.LegOf(node, from);
-            if (position != 1 && position != 2) {
-                walk.end = WalkEnd::PointWithoutPosition;
-                walk.point = n.point;
-                break;
+        const PlanNode& p = plan.nodes[node];
+        std::vector<Step> exits = graph.Exits(node, in);
+        if (p.IsPoint() && !exits.empty()) {
+            const int set = position(p.point);
+            const int inLeg = graph.Leg(node, in);
+            if (set != 1 && set != 2) {
+                return pointEnd(p.point, false);
             }
-            if (fromLeg != 0 && fromLeg != position) {
-                walk.end = WalkEnd::PointAgainst;
-                walk.point = n.point;
-                break;
+            if (inLeg != 0 && inLeg != set) {
+                return pointEnd(p.point, true);
             }
-            std::erase_if(steps, [&](const Step& s) { return s.leg != position; });
+            std::erase_if(exits, [set](const Step& s) { return s.leg != set; });
         }
-        if (steps.size() != 1) {
-            const std::size_t lastTrack = path.tracks.back();
-            const int kolej = plan.tracks[lastTrack].kolej;
+        if (exits.size() != 1) {
+            // Run out beyond a station track: that track says more than the plan's edge.
+            int kolej = 0;
+            for (auto t = path.tracks.rbegin(); t != path.tracks.rend() && kolej == 0; ++t) {
+                kolej = plan.tracks[*t].kolej;
+            }
             walk.end = kolej != 0 ? WalkEnd::StationTrack : WalkEnd::PlanEnd;
             walk.kolej = kolej;
-            walk.text = kolej != 0 ? "končí na koleji " + std::to_string(kolej) : EndPlace(n);
+            walk.text = kolej != 0 ? "končí na koleji " + std::to_string(kolej) : EndPlace(p);
             return walk;
         }
-        if (visited[steps.front().to.node]) {
+        step = exits.front();
+        const std::size_t ahead = graph.At(node, step.slot).node;
+        if (visited[ahead]) {
             walk.end = WalkEnd::Loop;
-            walk.text = "končí ve smyčce v uzlu " + plan.nodes[steps.front().to.node].id;
+            walk.text = "končí ve smyčce v uzlu " + plan.nodes[ahead].id;
             return walk;
         }
-        take(steps.front());
     }
-    const int position = setPosition(walk.point);
-    walk.text = "končí na výhybce " + std::to_string(walk.point) +
-                (walk.end == WalkEnd::PointAgainst ? std::string(" v poloze ") + (position == 1 ? "ROVNĚ" : "ODBOČ")
-                                                   : std::string(" bez polohy"));
-    return walk;
 }
 
 }  // namespace
 
 std::vector<PlanPath> FindPlanPaths(const TrackPlan& plan, std::size_t from, std::size_t to)
 {
-    std::vector<PlanPath> paths;
     if (from >= plan.nodes.size() || to >= plan.nodes.size() || from == to) {
-        return paths;
+        return {};
     }
-    const Walker walker(plan);
-    std::vector<bool> visited(plan.nodes.size(), false);
-    visited[from] = true;
-    PlanPath path;
-    path.nodes.push_back(from);
-    walker.AllPaths(from, to, visited, path, paths);
-    std::stable_sort(paths.begin(), paths.end(), [&plan](const PlanPath& a, const PlanPath& b) {
-        if (a.DivergingLegs() != b.DivergingLegs()) {
-            return a.DivergingLegs() < b.DivergingLegs();
+    return FindPlanPathsFrom(plan, from, {to}).front();
+}
+
+std::vector<std::vector<PlanPath>> FindPlanPathsFrom(const TrackPlan& plan, std::size_t from,
+                                                     const std::vector<std::size_t>& targets)
+{
+    std::vector<std::vector<PlanPath>> found(targets.size());
+    if (from >= plan.nodes.size()) {
+        return found;
+    }
+    std::vector<int> targetOf(plan.nodes.size(), -1);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (targets[t] < plan.nodes.size() && targets[t] != from) {
+            targetOf[targets[t]] = static_cast<int>(t);
         }
-        if (a.tracks.size() != b.tracks.size()) {
-            return a.tracks.size() < b.tracks.size();
+    }
+    const PlanGraph graph(plan);
+    PathSearch(graph, plan.nodes.size(), targetOf, found).From(from);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        // A node named twice among the targets gathers its paths once.
+        if (targets[t] < plan.nodes.size() && targets[t] != from) {
+            const auto owner = static_cast<std::size_t>(targetOf[targets[t]]);
+            if (owner != t) {
+                found[t] = found[owner];
+            }
         }
-        return std::lexicographical_compare(
-            a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(),
-            [&plan](std::size_t x, std::size_t y) { return plan.nodes[x].id < plan.nodes[y].id; });
-    });
-    return paths;
+        SortPaths(plan, found[t]);
+    }
+    return found;
 }
 
 PlanWalk WalkRoute(const TrackPlan& plan, const TRouteDef& route)
 {
     PlanWalk none;
-    const Walker walker(plan);
+    const PlanGraph graph(plan);
     std::optional<std::size_t> nodes[2];
     const int buttons[2] = {route.ButtonFrom, route.ButtonTo};
     for (int i = 0; i < 2; ++i) {
         const std::optional<std::size_t> button = FindPlanButton(plan, buttons[i]);
-        nodes[i] = button ? walker.Index().Node(plan.buttons[*button].at) : std::nullopt;
+        nodes[i] = button ? graph.Index().Node(plan.buttons[*button].at) : std::nullopt;
         if (!nodes[i]) {
             none.text = "tlačítko " + PlanButtonName(buttons[i]) + " není v plánu";
             return none;
         }
     }
     const std::size_t start = *nodes[0];
-    std::vector<Step> firsts = walker.Steps(start, NoNode);
+    std::vector<Step> firsts = graph.Exits(start, NoSlot);
     // A start with an own signal of the route's Signal1 leaves the way that signal faces.
     const std::optional<std::size_t> signal = FindPlanSignal(plan, route.Signal1, false);
-    if (signal && plan.signals[*signal].at == plan.nodes[start].id) {
+    if (signal && plan.planSignals[*signal].at == plan.nodes[start].id) {
         std::vector<Step> facing;
         for (const Step& step : firsts) {
-            if (plan.nodes[step.to.node].id == plan.signals[*signal].toward) {
+            if (plan.nodes[graph.At(start, step.slot).node].id == plan.planSignals[*signal].toward) {
                 facing.push_back(step);
             }
         }
@@ -1165,7 +1226,7 @@ PlanWalk WalkRoute(const TrackPlan& plan, const TRouteDef& route)
     }
     std::optional<PlanWalk> best;
     for (const Step& first : firsts) {
-        PlanWalk walk = WalkFrom(plan, walker, start, first, *nodes[1], route);
+        PlanWalk walk = WalkFrom(plan, graph, start, first, *nodes[1], route);
         if (walk.Reached()) {
             return walk;
         }

@@ -104,7 +104,7 @@ struct PlanButton {
 struct TrackPlan {
     std::vector<PlanNode> nodes;
     std::vector<PlanTrack> tracks;
-    std::vector<PlanSignal> signals;
+    std::vector<PlanSignal> planSignals;  // not "signals": Qt takes that word for a keyword
     std::vector<PlanButton> buttons;
 };
 
@@ -199,14 +199,18 @@ struct PlanPath {
 // one pair. Ordered by preference: fewest diverging legs, then fewest sections, then by the
 // nodes' ids along the way. Exact and bounded: each path visits every node at most once.
 std::vector<PlanPath> FindPlanPaths(const TrackPlan& plan, std::size_t from, std::size_t to);
+// The same from one node to several at once, in one search: entry i holds the paths to
+// targets[i] (none for `from` itself). What the proposals use for all push-buttons.
+std::vector<std::vector<PlanPath>> FindPlanPathsFrom(const TrackPlan& plan, std::size_t from,
+                                                     const std::vector<std::size_t>& targets);
 
 enum class WalkEnd {
     Reached,               // at the node of ButtonTo
     NoButton,              // ButtonFrom or ButtonTo has no button on the plan
     PointWithoutPosition,  // a point on the way that the route leaves at 0 (or 3)
     PointAgainst,          // a point entered from the leg that the route does not set
-    StationTrack,          // run out on a station track (the last section has a kolej)
-    PlanEnd,               // run out elsewhere: an end, a node without a further track
+    StationTrack,          // run out on or beyond a station track: the last kolej walked
+    PlanEnd,               // run out without one: an end, a node without a further track
     Loop                   // came back to a node already passed
 };
 

@@ -7,7 +7,7 @@ packages=(
   g++ cmake make
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev
-  xvfb xauth fonts-dejavu-core fonts-dejavu-extra imagemagick
+  xvfb xauth openbox fonts-dejavu-core fonts-dejavu-extra imagemagick
   poppler-utils
   clang libclang-rt-dev clang-format
   dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion poppler-utils

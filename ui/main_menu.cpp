@@ -58,6 +58,9 @@ MainMenuItems BuildMainMenu(QMenuBar& bar, AppSettings& settings, TransferEngine
     AddSeparator(configuration, "N2");
     items.Manulnzen1 = AddItem(configuration, "Manulnzen1", QStringLiteral("&Test periferií/monitoring"));
     items.Testnastavencesty1 = AddItem(configuration, "Testnastavencesty1", QStringLiteral("&Simulace VOSKAR č.2"));
+    // Beside the written items, after them.
+    AddSeparator(configuration, "N4");
+    items.KontrolaCest1 = AddItem(configuration, "KontrolaCest1", QStringLiteral("Kontrola &cest…"));
 
     QMenu* transfer = AddMenu(bar, "Prenos1", QStringLiteral("&Přenos       "));
     items.KonfiguraceRS2321 = AddItem(transfer, "KonfiguraceRS2321", QStringLiteral("&Nastavení RS232"));

@@ -28,6 +28,7 @@ struct MainMenuItems {
     QAction* Zruencesty1 = nullptr;
     QAction* Manulnzen1 = nullptr;
     QAction* Testnastavencesty1 = nullptr;
+    QAction* KontrolaCest1 = nullptr;
     // "Přenos"
     QAction* KonfiguraceRS2321 = nullptr;
     QAction* ReadData1 = nullptr;

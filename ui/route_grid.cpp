@@ -21,6 +21,9 @@ namespace voskar {
 namespace {
 
 constexpr int GridFontPixels = 11;
+constexpr int MarkWidth = RouteGrid::RowHeight + 1;  // a row header that holds the mark of the route checks
+constexpr int SignalColumn2 = 11;                    // "Nav 2"
+constexpr int SignalColumn1 = 12;                    // "Nav 1"
 
 // The widest text of each column for routes whose fields lie in their usual ranges.
 constexpr std::array<const char*, OverviewColumnCount> WidestCell{"64",
@@ -66,7 +69,9 @@ RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), model_(new RouteOver
     setFont(GridFont());
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
-    verticalHeader()->hide();
+    verticalHeader()->hide();    // until a route check marks a row
+    verticalHeader()->setObjectName(QStringLiteral("Table1Marks"));
+    verticalHeader()->setFixedWidth(MarkWidth);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(RowHeight);
     verticalHeader()->setDefaultSectionSize(RowHeight);
@@ -89,6 +94,7 @@ RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), model_(new RouteOver
     // view's own doubleClicked would miss the header and the empty area below the rows.
     viewport()->installEventFilter(this);
     header->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
 }
 
 void RouteGrid::SetColumnWidths()
@@ -103,6 +109,14 @@ void RouteGrid::SetColumnWidths()
         horizontalHeader()->resizeSection(
             column, std::max(CompactCellDelegate::ColumnWidthFor(metrics, QString::fromStdString(headerTexts[column])),
                              CompactCellDelegate::ColumnWidthFor(metrics, QString::fromUtf8(WidestCell[column]))));
+    }
+    // The marks of the route checks take their room from the two signal columns, whose widest
+    // texts are rare; the written columns keep fitting the window.
+    if (!verticalHeader()->isHidden()) {
+        const int share = (MarkWidth + 1) / 2;
+        for (int column : {SignalColumn2, SignalColumn1}) {
+            horizontalHeader()->resizeSection(column, horizontalHeader()->sectionSize(column) - share);
+        }
     }
 }
 
@@ -131,6 +145,17 @@ void RouteGrid::Refresh(const RouteTable& routes)
     model_->Refresh(routes);
 }
 
+void RouteGrid::ShowMarks(const RowMarks& marks)
+{
+    model_->SetMarks(marks);
+    const bool shown =
+        std::any_of(marks.begin(), marks.end(), [](const RowMark& mark) { return mark.Mark != RowMark::Kind::None; });
+    if (shown == verticalHeader()->isHidden()) {
+        verticalHeader()->setVisible(shown);
+        SetColumnWidths();
+    }
+}
+
 void RouteGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -143,7 +168,8 @@ void RouteGrid::keyPressEvent(QKeyEvent* event)
 bool RouteGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick &&
-        (watched == viewport() || watched == horizontalHeader()->viewport())) {
+        (watched == viewport() || watched == horizontalHeader()->viewport() ||
+         watched == verticalHeader()->viewport())) {
         // The first click of the two has already selected the row under it.
         emit routeActivated();
         return true;

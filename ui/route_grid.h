@@ -6,11 +6,10 @@
 
 #include <QTableView>
 
+#include "route_overview_model.h"
 #include "vsk_var1.h"
 
 namespace voskar {
-
-class RouteOverviewModel;
 
 class RouteGrid final : public QTableView {
     Q_OBJECT
@@ -25,6 +24,9 @@ public:
     void SelectRoute(int routeNumber);
     // Rewrites every cell from routes and keeps the selection.
     void Refresh(const RouteTable& routes);
+    // Marks the rows that the route checks found something in; the row headers show only while
+    // a row has a mark.
+    void ShowMarks(const RowMarks& marks);
 
 signals:
     void routeActivated();  // Enter, or a double-click anywhere on the grid

@@ -2,6 +2,10 @@
 
 #include "route_overview_model.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
 namespace voskar {
 
 RouteOverviewModel::RouteOverviewModel(QObject* parent) : QAbstractTableModel(parent)
@@ -33,13 +37,42 @@ QVariant RouteOverviewModel::data(const QModelIndex& index, int role) const
 
 QVariant RouteOverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical) {
+        return section >= 0 && section < RouteCount ? MarkData(marks_[section], role) : QVariant();
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    if (orientation == Qt::Horizontal) {
-        return section >= 0 && section < OverviewColumnCount ? QVariant(header_[section]) : QVariant();
+    return section >= 0 && section < OverviewColumnCount ? QVariant(header_[section]) : QVariant();
+}
+
+// A row header is only its mark: the route number already stands in the first column.
+QVariant RouteOverviewModel::MarkData(const RowMark& mark, int role)
+{
+    if (mark.Mark == RowMark::Kind::None) {
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     }
-    return section + 1;
+    const bool error = mark.Mark == RowMark::Kind::Error;
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString();
+    case Qt::DecorationRole:
+        return QApplication::style()->standardIcon(error ? QStyle::SP_MessageBoxCritical
+                                                         : QStyle::SP_MessageBoxWarning);
+    case Qt::AccessibleTextRole:
+        return error ? QStringLiteral("chyba") : QStringLiteral("upozornění");
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        return mark.Findings;
+    default:
+        return {};
+    }
+}
+
+void RouteOverviewModel::SetMarks(const RowMarks& marks)
+{
+    marks_ = marks;
+    emit headerDataChanged(Qt::Vertical, 0, RouteCount - 1);
 }
 
 Qt::ItemFlags RouteOverviewModel::flags(const QModelIndex& index) const

@@ -13,6 +13,15 @@
 
 namespace voskar {
 
+// The mark in a row's header: what the route checks found about the route, which the written
+// cells do not show.
+struct RowMark {
+    enum class Kind { None, Warning, Error };
+    Kind Mark = Kind::None;
+    QString Findings;  // one a line
+};
+using RowMarks = std::array<RowMark, RouteCount>;
+
 class RouteOverviewModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -28,12 +37,18 @@ public:
     // Rewrites every cell from routes; row r shows route r + 1. Views keep their selection.
     void Refresh(const RouteTable& routes);
 
+    // The marks of the row headers; the cells stay as they are.
+    void SetMarks(const RowMarks& marks);
+
     const QString& Cell(int row, int column) const { return cells_[row][column]; }
 
 private:
+    static QVariant MarkData(const RowMark& mark, int role);
+
     using Row = std::array<QString, OverviewColumnCount>;
     Row header_;
     std::array<Row, RouteCount> cells_;
+    RowMarks marks_;
 };
 
 }  // namespace voskar

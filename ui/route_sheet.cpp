@@ -186,6 +186,19 @@ void AddPeripherals(QTextCursor& cursor, const RouteSheetContent& sheet)
     cursor.movePosition(QTextCursor::End);
 }
 
+// What the route checks found, after everything else; nothing when they found nothing.
+void AddFindings(QTextCursor& cursor, const RouteSheetContent& sheet)
+{
+    if (sheet.FindingLines.empty()) {
+        return;
+    }
+    AddParagraph(cursor, Text(sheet.FindingsHeading), SheetFont(HeadingPoints, true), 14);
+    AddParagraph(cursor, Text(sheet.FindingsSummary), SheetFont(BodyPoints), 4);
+    for (const std::string& line : sheet.FindingLines) {
+        AddParagraph(cursor, Text(line), SheetFont(BodyPoints), 2);
+    }
+}
+
 void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)
 {
     document.setDefaultFont(SheetFont(BodyPoints));
@@ -206,6 +219,7 @@ void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)
         AddRouteTable(cursor, sheet);
     }
     AddPeripherals(cursor, sheet);
+    AddFindings(cursor, sheet);
     cursor.endEditBlock();
 }
 

@@ -29,6 +29,13 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
     LBnacteni1 = new ElidedLabel(Qt::ElideRight, this);
     LBnacteni1->setObjectName(QStringLiteral("LBnacteni1"));
     LBnacteni1->hide();
+    BTkontrola1 = new QPushButton(this);
+    BTkontrola1->setObjectName(QStringLiteral("BTkontrola1"));
+    BTkontrola1->setFlat(true);
+    BTkontrola1->setAutoDefault(false);
+    BTkontrola1->setToolTip(QStringLiteral("Kontrola cest…"));
+    BTkontrola1->hide();
+    connect(BTkontrola1, &QPushButton::clicked, this, &StatusLine::checksRequested);
     // A plain label asks for its whole text as its least width, so the neighbours give way
     // before the end of a result ("... modul obsahuje část nové konfigurace") is lost.
     LBprenos1 = new QLabel(this);
@@ -54,6 +61,7 @@ StatusLine::StatusLine(const TransferEngine& engine, double secondsPerTick, QWid
 
     addWidget(LBsoubor1, 1);
     addWidget(LBnacteni1, 6);
+    addWidget(BTkontrola1);
     addWidget(LBprenos1, 3);
     addWidget(BTzrusit1);
     addWidget(LBodmitnuto1, 2);
@@ -70,6 +78,14 @@ void StatusLine::ShowLoadNote(const QString& text)
 {
     LBnacteni1->setText(text);
     LBnacteni1->setVisible(!text.isEmpty());
+    FitRefusal();
+}
+
+void StatusLine::ShowChecks(const QString& text)
+{
+    BTkontrola1->setText(text);
+    BTkontrola1->setAccessibleName(text);
+    BTkontrola1->setVisible(!text.isEmpty());
     FitRefusal();
 }
 
@@ -99,8 +115,8 @@ void StatusLine::FitRefusal()
     layout()->activate();
     int used = 0;
     int others = 0;
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{LBsoubor1, LBnacteni1, LBprenos1, BTzrusit1, LBodmitnuto1, LBspojeni1}) {
+    for (QWidget* part : std::initializer_list<QWidget*>{LBsoubor1, LBnacteni1, BTkontrola1, LBprenos1, BTzrusit1,
+                                                         LBodmitnuto1, LBspojeni1}) {
         if (part->isHidden()) {
             continue;
         }

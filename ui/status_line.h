@@ -30,6 +30,9 @@ public:
     // name; nothing shows for an empty text.
     void ShowLoadNote(const QString& text);
     void ShowConnection(const QString& text);
+    // What the route checks found ("Kontrola: 1 chyba, 0 upozornění"); a click asks for their
+    // list. Nothing shows for an empty text.
+    void ShowChecks(const QString& text);
     // Why a command that talks to the module did nothing ("Modul je zaneprázdněn: ..."): shown
     // beside the transfer for a while, or until the next transfer starts.
     void ShowRefusal(const QString& text);
@@ -47,6 +50,7 @@ public:
 
 signals:
     void cancelRequested();
+    void checksRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +66,7 @@ private:
 
     QLabel* LBsoubor1 = nullptr;
     QLabel* LBnacteni1 = nullptr;
+    QPushButton* BTkontrola1 = nullptr;
     QLabel* LBprenos1 = nullptr;
     QPushButton* BTzrusit1 = nullptr;
     QLabel* LBodmitnuto1 = nullptr;

@@ -31,6 +31,7 @@
 #include "module_panel.h"
 #include "port_list.h"
 #include "port_session.h"
+#include "route_check_view.h"
 #include "route_commands.h"
 #include "route_grid.h"
 #include "route_sheet_commands.h"
@@ -119,6 +120,12 @@ void TMainForm1::BuildControls(int tickIntervalMs)
     setStatusBar(statusLine_);
     connect(statusLine_, &StatusLine::cancelRequested, this, &TMainForm1::BTzrusit1Click);
     commands_ = std::make_unique<ModuleCommands>(port_, engine_, *statusLine_, settings_);
+    checks_ = new RouteCheckView(config_, *Table1, *statusLine_, this);
+    // A finding opens its route exactly as a double-click on the route's row does.
+    connect(checks_, &RouteCheckView::routeChosen, this, [this](int route) {
+        SelectRoute(route);
+        Table1DblClick();
+    });
 
     // Modal dialogs take Escape for themselves; this one counts only in the main window.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -150,6 +157,7 @@ void TMainForm1::BuildMenu()
     connect(menu.Zruencesty1, &QAction::triggered, this, &TMainForm1::Zruencesty1Click);
     connect(menu.Manulnzen1, &QAction::triggered, this, &TMainForm1::Manulnzen1Click);
     connect(menu.Testnastavencesty1, &QAction::triggered, this, &TMainForm1::Testnastavencesty1Click);
+    connect(menu.KontrolaCest1, &QAction::triggered, checks_, &RouteCheckView::ShowList);
     connect(menu.KonfiguraceRS2321, &QAction::triggered, this, &TMainForm1::KonfiguraceRS2321Click);
     connect(menu.ReadData1, &QAction::triggered, this, &TMainForm1::ReadData1Click);
     connect(menu.VerifData1, &QAction::triggered, this, &TMainForm1::VerifData1Click);
@@ -161,6 +169,7 @@ void TMainForm1::ConnectEngine()
 {
     connect(&events_, &EngineEvents::versionTextChanged, panel_, &ModulePanel::ShowVersion);
     connect(&events_, &EngineEvents::capacityTextChanged, panel_, &ModulePanel::ShowCapacity);
+    connect(&events_, &EngineEvents::capacityTextChanged, checks_, &RouteCheckView::Recheck);
     connect(&events_, &EngineEvents::progressChanged, panel_, &ModulePanel::SetProgress);
     connect(&events_, &EngineEvents::progressShown, panel_, &ModulePanel::ShowProgress);
     connect(&events_, &EngineEvents::readCompleted, this, [this] {
@@ -341,6 +350,7 @@ void TMainForm1::ShowConfiguration()
 
 void TMainForm1::ShowEditStatus()
 {
+    checks_->Recheck();  // every change of routes, peripherals or file passes here
     statusLine_->ShowFile(QString::fromStdString(editStatus_.Text()));
     keeper_->StatusChanged();
     statusLine_->ShowLoadNote(QString::fromStdString(editStatus_.LoadNote()));

@@ -29,6 +29,7 @@ class MessagePresenter;
 class ModuleCommands;
 class ModulePanel;
 class PortLister;
+class RouteCheckView;
 class RouteGrid;
 class StatusLine;
 class TCestaForm1;
@@ -160,6 +161,7 @@ private:
     RouteGrid* Table1 = nullptr;
     ModulePanel* panel_ = nullptr;
     StatusLine* statusLine_ = nullptr;
+    RouteCheckView* checks_ = nullptr;          // the findings of the route checks on the list, grid and status line
     std::unique_ptr<ModuleCommands> commands_;  // the port and the flows of the module commands
     QTimer* Timer1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;

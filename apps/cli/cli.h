@@ -10,6 +10,7 @@
 #include "module_history.h"
 #include "port_session.h"
 #include "qt_serial_line.h"
+#include "route_checks.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -48,6 +49,14 @@ int RunDiff(const Args& args, std::ostream& out, std::ostream& err);
 
 // check FILE [--capacity N]: the findings of the route checks, one a line.
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
+
+// Track plans: plan PLAN (its summary, or its refusal), propose PLAN [FILE] [--write OUT].
+int RunPlan(const Args& args, std::ostream& out, std::ostream& err);
+int RunPropose(const Args& args, std::ostream& out, std::ostream& err);
+// check --plan PLAN: the findings of FILE's routes against the plan, added to findings and sorted
+// with them. False (said on err) when the plan cannot be loaded.
+bool AddPlanFindings(const std::string& planName, const ConfigData& config, std::vector<RouteFinding>& findings,
+                     std::ostream& err);
 
 // sheet FILE OUT.pdf: the printable route sheet, drawn without a display when there is none.
 int RunSheet(const Args& args, int argc, char** argv);

@@ -1,4 +1,4 @@
-// check FILE [--capacity N]: the checks of the whole configuration, one finding a line.
+// check FILE [--capacity N] [--plan PLAN]: the checks of the whole configuration, one finding a line.
 
 #include <charconv>
 #include <ostream>
@@ -25,6 +25,7 @@ int RunCheck(const Args& args, std::ostream& out, std::ostream& err)
 {
     int capacity = DefaultMaxRoutes;
     Args files;
+    std::string plan;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--capacity" || arg.rfind("--capacity=", 0) == 0) {
@@ -40,6 +41,11 @@ int RunCheck(const Args& args, std::ostream& out, std::ostream& err)
             if (!ParseCapacity(value, capacity)) {
                 return UsageError(err, "check: --capacity needs a number of routes, 1..70");
             }
+        } else if (arg == "--plan" || arg.rfind("--plan=", 0) == 0) {
+            plan = arg == "--plan" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(arg.find('=') + 1);
+            if (plan.empty()) {
+                return UsageError(err, "check: --plan needs a PLAN");
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(err, "check: unknown option '" + arg + "'");
         } else {
@@ -54,7 +60,10 @@ int RunCheck(const Args& args, std::ostream& out, std::ostream& err)
         return ExitFile;
     }
     config.MaxRoutes = capacity;
-    const std::vector<RouteFinding> findings = CheckRoutes(config);
+    std::vector<RouteFinding> findings = CheckRoutes(config);
+    if (!plan.empty() && !AddPlanFindings(plan, config, findings, err)) {
+        return ExitFile;
+    }
     for (const RouteFinding& finding : findings) {
         out << FormatFinding(finding) << '\n';
     }

@@ -27,12 +27,23 @@ void PrintUsage(std::ostream& err)
            "                            \"chyba|upozornění: cesta N[, M...]: sentence\"; N is the\n"
            "                            module's route capacity (default 64); exit 1 when a\n"
            "                            finding is a chyba (an error), 0 with warnings only\n"
+           "  check FILE --plan PLAN    check the routes against the track plan PLAN as well: where\n"
+           "                            the point positions lead, detectors, Nav 1, track and\n"
+           "                            direction; push-button pairs the plan joins and no route uses\n"
            "  sheet FILE OUT.pdf        write the route sheet of FILE as a PDF (A4 landscape): the\n"
            "                            defined routes and the peripheral settings\n"
            "\n"
            "A file cut short or with lines not as the tool writes them (\"AAAA:VV\") loads as\n"
            "before, with a warning on stderr naming what it left out and those lines; convert\n"
            "and store refuse it (exit 4) unless given --force.\n"
+           "\n"
+           "Track plans (\"VOSKAR-PLAN 1\": the throat's nodes, points, tracks, signals, buttons):\n"
+           "  plan PLAN                 load the plan and print a one-line summary, or its refusal\n"
+           "  propose PLAN [FILE] [--write OUT]\n"
+           "                            print the routes the plan proposes as show's rows, each\n"
+           "                            followed by how it differs from FILE's route of the same\n"
+           "                            push-buttons; --write OUT saves FILE (or an empty\n"
+           "                            configuration) with the proposals applied\n"
            "\n"
            "Module (over the serial line):\n"
            "  identify                  print the module's version and route capacity\n"
@@ -173,6 +184,12 @@ int main(int argc, char** argv)
     }
     if (command == "check") {
         return RunCheck(rest, std::cout, std::cerr);
+    }
+    if (command == "plan") {
+        return RunPlan(rest, std::cout, std::cerr);
+    }
+    if (command == "propose") {
+        return RunPropose(rest, std::cout, std::cerr);
     }
     if (command == "sheet") {
         return RunSheet(rest, argc, argv);

@@ -219,8 +219,11 @@ TEST_F(CliSheet, SixtyFourRoutesFillThreePagesEachWithTheHeaderRow)
 {
     ConfigData config;
     for (int n = 1; n <= RouteCount; ++n) {
+        // 64 sound routes, each called by push-buttons of its own: the sheet ends without findings.
         TRouteDef route = test::FullRoute();
         route.ButtonFrom = 1 + n % 14;
+        route.ButtonTo = 1 + (n % 14 + 1 + n / 14) % 14;
+        route.Signal1Code = 2;  // calling-on: no clear aspect over diverging points
         route.Track = n % 8;
         config.ReplaceRoute(n, route);
     }
@@ -247,6 +250,31 @@ TEST_F(CliSheet, SixtyFourRoutesFillThreePagesEachWithTheHeaderRow)
     }
     EXPECT_GE(routePages, 2);
     ExpectRouteRows(PdfText("all.pdf"), config);
+}
+
+TEST_F(CliSheet, PdfEndsWithTheFindings)
+{
+    ConfigData config;
+    TRouteDef route;
+    route.ButtonFrom = 2;
+    route.ButtonTo = 2;
+    route.ShuntEnabled = true;
+    config.ReplaceRoute(3, route);
+    ASSERT_TRUE(SaveConfigFile(dir_ / "mistake.txt", "mistake.txt", config).ok);
+    const RunResult r = Cli("sheet mistake.txt mistake.pdf");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText("mistake.pdf");
+    const std::size_t heading = text.find("Kontrola cest");
+    ASSERT_NE(heading, std::string::npos);
+    EXPECT_GT(heading, text.find("Konfigurace periferií"));
+    EXPECT_NE(text.find("Kontrola: 1 chyba, 0 upozornění"), std::string::npos);
+    EXPECT_NE(WithoutWhiteSpace(text).find(
+                  WithoutWhiteSpace("chyba: cesta 3: chybná kombinace tlačítek ODKUD-KAM: obě jsou TL2")),
+              std::string::npos);
+
+    // The sample is sound: no such section.
+    ASSERT_EQ(Cli("sheet " + Quoted((Examples / "stanice-zapad.txt").string()) + " ok.pdf").status, 0);
+    EXPECT_EQ(PdfText("ok.pdf").find("Kontrola cest"), std::string::npos);
 }
 
 TEST_F(CliSheet, EmptyConfigurationSaysSo)

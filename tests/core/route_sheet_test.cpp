@@ -133,6 +133,32 @@ TEST(SheetContent, HeaderNamesTheOriginTheDateAndTheProgram)
     }
 }
 
+// The sheet ends with what the route checks found, in the command line's lines; a sound
+// configuration has no such section.
+TEST(SheetContent, EndsWithTheFindingsWhenThereAreAny)
+{
+    ConfigData config;
+    TRouteDef route;
+    route.ButtonFrom = 4;
+    route.ButtonTo = 4;
+    route.ShuntEnabled = true;
+    config.ReplaceRoute(9, route);
+    config.MaxRoutes = 8;
+    RouteSheetContent sheet = BuildRouteSheetContent(config, {}, "1. 1. 2025");
+    EXPECT_EQ(sheet.FindingsHeading, "Kontrola cest");
+    EXPECT_EQ(sheet.FindingsSummary, "Kontrola: 1 chyba, 1 upozornění");
+    EXPECT_EQ(sheet.FindingLines,
+              (std::vector<std::string>{
+                  "chyba: cesta 9: chybná kombinace tlačítek ODKUD-KAM: obě jsou TL4",
+                  "upozornění: cesta 9: cesta leží nad kapacitou modulu (8 cest), uložení do modulu ji nezapíše"}));
+
+    config.MaxRoutes = DefaultMaxRoutes;
+    route.ButtonTo = 5;
+    config.ReplaceRoute(9, route);
+    sheet = BuildRouteSheetContent(config, {}, "1. 1. 2025");
+    EXPECT_TRUE(sheet.FindingLines.empty());
+}
+
 TEST(SheetContent, EmptyConfigurationSaysSo)
 {
     const ConfigData config;

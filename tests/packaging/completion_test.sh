@@ -32,6 +32,9 @@ cases=(
   "monitor --count 5 --t|--ticks"
   "identify --p|--port"
   "read x.txt --f|--fast"
+  "propose $work/files/sta|$work/files/stanice.txt"
+  "propose z.plan x.txt --write $work/files/sta|$work/files/stanice.txt"
+  "check x.txt --plan $work/files/sta|$work/files/stanice.txt"
 )
 
 failures=0

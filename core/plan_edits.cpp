@@ -151,7 +151,7 @@ bool RenamePlanNode(TrackPlan& plan, const std::string& oldId, const std::string
         Rename(track.from, oldId, newId);
         Rename(track.to, oldId, newId);
     }
-    for (PlanSignal& signal : plan.signals) {
+    for (PlanSignal& signal : plan.planSignals) {
         Rename(signal.at, oldId, newId);
         Rename(signal.toward, oldId, newId);
     }
@@ -172,7 +172,7 @@ void RemovePlanTrack(TrackPlan& plan, std::string_view a, std::string_view b)
         }
     }
     // A signal governs movements along a track: without it, it governs nothing.
-    std::erase_if(plan.signals, [&](const PlanSignal& signal) {
+    std::erase_if(plan.planSignals, [&](const PlanSignal& signal) {
         return (signal.at == a && signal.toward == b) || (signal.at == b && signal.toward == a);
     });
 }
@@ -183,7 +183,7 @@ void RemovePlanNode(TrackPlan& plan, std::string_view id)
         RemovePlanTrack(plan, id, other);
     }
     std::erase_if(plan.nodes, [&](const PlanNode& node) { return node.id == id; });
-    std::erase_if(plan.signals, [&](const PlanSignal& signal) { return signal.at == id || signal.toward == id; });
+    std::erase_if(plan.planSignals, [&](const PlanSignal& signal) { return signal.at == id || signal.toward == id; });
     std::erase_if(plan.buttons, [&](const PlanButton& button) { return button.at == id; });
 }
 

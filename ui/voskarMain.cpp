@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "message_presenter.h"
 #include "module_commands.h"
 #include "module_panel.h"
+#include "plan_window.h"
 #include "port_list.h"
 #include "port_session.h"
 #include "route_check_view.h"
@@ -85,6 +87,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
 
     FormCreate();
     CreateWindows();
+    stateFolder_ = options.Folders.State;
     keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
     connect(keeper_, &EditKeeper::restored, this, &TMainForm1::ShowConfiguration);
 
@@ -158,6 +161,7 @@ void TMainForm1::BuildMenu()
     connect(menu.Manulnzen1, &QAction::triggered, this, &TMainForm1::Manulnzen1Click);
     connect(menu.Testnastavencesty1, &QAction::triggered, this, &TMainForm1::Testnastavencesty1Click);
     connect(menu.KontrolaCest1, &QAction::triggered, checks_, &RouteCheckView::ShowList);
+    connect(menu.Kolejiste1, &QAction::triggered, this, &TMainForm1::Kolejiste1Click);
     connect(menu.KonfiguraceRS2321, &QAction::triggered, this, &TMainForm1::KonfiguraceRS2321Click);
     connect(menu.ReadData1, &QAction::triggered, this, &TMainForm1::ReadData1Click);
     connect(menu.VerifData1, &QAction::triggered, this, &TMainForm1::VerifData1Click);
@@ -336,6 +340,18 @@ void TMainForm1::Testnastavencesty1Click()
     engine_.SendSimulationEnd();
 }
 
+void TMainForm1::Kolejiste1Click()
+{
+    if (planWindow_ == nullptr) {
+        planWindow_ = new PlanWindow(context_, editStatus_, {nullptr, stateFolder_}, this);
+        connect(planWindow_, &PlanWindow::configurationEdited, this, &TMainForm1::RouteEdited);
+        connect(Table1->selectionModel(), &QItemSelectionModel::currentRowChanged, planWindow_,
+                [this] { planWindow_->SelectRoute(SelectedRoute()); });
+    }
+    planWindow_->Open();
+    planWindow_->SelectRoute(SelectedRoute());
+}
+
 void TMainForm1::RouteEdited()
 {
     editStatus_.Edited();
@@ -345,6 +361,9 @@ void TMainForm1::RouteEdited()
 void TMainForm1::ShowConfiguration()
 {
     RefreshRouteTable();
+    if (planWindow_ != nullptr) {
+        planWindow_->RoutesChanged();
+    }
     ShowEditStatus();
 }
 

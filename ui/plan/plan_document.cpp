@@ -39,7 +39,7 @@ bool SamePlan(const TrackPlan& a, const TrackPlan& b)
 
 std::vector<PlanSignal>::iterator FindSignal(TrackPlan& plan, const std::string& name)
 {
-    return std::ranges::find_if(plan.signals, [&](const PlanSignal& s) { return PlanSignalName(s) == name; });
+    return std::ranges::find_if(plan.planSignals, [&](const PlanSignal& s) { return PlanSignalName(s) == name; });
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ bool PlanDocument::Remove(const std::vector<PlanElementRef>& elements)
                 RemovePlanTrack(plan, element.Key, element.Other);
                 break;
             case PlanElementKind::Signal:
-                std::erase_if(plan.signals, [&](const PlanSignal& s) { return PlanSignalName(s) == element.Key; });
+                std::erase_if(plan.planSignals, [&](const PlanSignal& s) { return PlanSignalName(s) == element.Key; });
                 break;
             case PlanElementKind::Button:
                 std::erase_if(plan.buttons,
@@ -232,8 +232,8 @@ bool PlanDocument::PlaceSignal(const PlanSignal& signal)
         if (!FindPlanNode(plan, signal.at)) {
             return false;
         }
-        std::erase_if(plan.signals, [&](const PlanSignal& s) { return PlanSignalName(s) == PlanSignalName(signal); });
-        plan.signals.push_back(signal);
+        std::erase_if(plan.planSignals, [&](const PlanSignal& s) { return PlanSignalName(s) == PlanSignalName(signal); });
+        plan.planSignals.push_back(signal);
         return true;
     });
 }
@@ -242,12 +242,12 @@ bool PlanDocument::ChangeSignal(const PlanElementRef& signal, const PlanSignal& 
 {
     return Edit(QStringLiteral("Návěstidlo"), [&](TrackPlan& plan) {
         const auto found = FindSignal(plan, signal.Key);
-        if (found == plan.signals.end()) {
+        if (found == plan.planSignals.end()) {
             return false;
         }
         // A name given to another signal already: the two swap nothing, the edit is refused.
         const auto other = FindSignal(plan, PlanSignalName(changed));
-        if (other != plan.signals.end() && other != found) {
+        if (other != plan.planSignals.end() && other != found) {
             return false;
         }
         *found = changed;

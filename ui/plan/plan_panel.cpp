@@ -207,9 +207,12 @@ void PlanElementPanel::ShowSelection(const std::vector<PlanElementRef>& selected
 
 void PlanElementPanel::StartEditing()
 {
-    if (QWidget* page = pages_->currentWidget()) {
-        page->setFocus();
-        page->focusNextChild();
+    QWidget* page = pages_->currentWidget();
+    for (QWidget* field : page->findChildren<QWidget*>()) {
+        if ((field->focusPolicy() & Qt::TabFocus) != 0 && field->isEnabled()) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 
@@ -233,7 +236,7 @@ void PlanElementPanel::Refresh()
             }
             break;
         case PlanElementKind::Signal:
-            for (const PlanSignal& signal : plan.signals) {
+            for (const PlanSignal& signal : plan.planSignals) {
                 if (PlanSignalName(signal) == shown_->Key) {
                     ShowSignal(signal);
                     page = SignalPage;

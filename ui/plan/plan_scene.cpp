@@ -300,7 +300,7 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
         anchors[NodeRef(node.id)] = at + QPointF(6, 8);
     }
 
-    for (const PlanSignal& signal : plan.signals) {
+    for (const PlanSignal& signal : plan.planSignals) {
         if (!FindPlanNode(plan, signal.at) || !FindPlanNode(plan, signal.toward)) {
             anchors[SignalRef(signal)] = NodePoint(plan, signal.at);
             continue;
@@ -349,7 +349,7 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
             element = TrackRef(plan.tracks[problem.index]);
             break;
         case PlanElementKind::Signal:
-            element = SignalRef(plan.signals[problem.index]);
+            element = SignalRef(plan.planSignals[problem.index]);
             break;
         case PlanElementKind::Button:
             element = ButtonRef(plan.buttons[problem.index].number);
@@ -408,7 +408,7 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
             box->setZValue(-1);
             pathItems_.push_back(box);
         }
-        for (const PlanSignal& signal : plan.signals) {
+        for (const PlanSignal& signal : plan.planSignals) {
             if (signal.partner || signal.number != route->Signal1 || !FindPlanNode(plan, signal.at) ||
                 !FindPlanNode(plan, signal.toward)) {
                 continue;

@@ -237,7 +237,8 @@ void SetPlanCrossing(TrackPlan& plan, std::string_view id, bool crossing)
     std::size_t best = 1;
     double bestTurn = -1;
     for (std::size_t i = 1; i < 4; ++i) {
-        const double turn = std::abs(std::remainder(direction(neighbours[i]) - direction(neighbours[0]), 2 * std::numbers::pi));
+        const double turn =
+            std::abs(std::remainder(direction(neighbours[i]) - direction(neighbours[0]), 2 * std::numbers::pi));
         if (turn > bestTurn) {
             bestTurn = turn;
             best = i;

@@ -345,7 +345,7 @@ void TMainForm1::Kolejiste1Click()
     if (planWindow_ == nullptr) {
         planWindow_ = new PlanWindow(context_, editStatus_, {nullptr, stateFolder_}, this);
         connect(planWindow_, &PlanWindow::configurationEdited, this, &TMainForm1::RouteEdited);
-        connect(Table1->selectionModel(), &QItemSelectionModel::currentRowChanged, planWindow_,
+        connect(Table1->selectionModel(), &QItemSelectionModel::selectionChanged, planWindow_,
                 [this] { planWindow_->SelectRoute(SelectedRoute()); });
     }
     planWindow_->Open();

@@ -53,8 +53,7 @@ public:
           before_(std::move(before)),
           after_(std::move(after)),
           mergeKey_(mergeKey)
-    {
-    }
+    {}
 
     void undo() override { document_.Set(before_); }
     void redo() override { document_.Set(after_); }
@@ -150,7 +149,7 @@ bool PlanDocument::Move(const std::vector<std::string>& ids, int dx, int dy)
     for (const std::string& id : sorted) {
         key += id + ' ';
     }
-    const int mergeKey = static_cast<int>(std::hash<std::string>{}(key) & 0x3fffffff) | 0x40000000;
+    const int mergeKey = static_cast<int>(std::hash<std::string>{}(key)&0x3fffffff) | 0x40000000;
     return Edit(
         QStringLiteral("Posunout"), [&](TrackPlan& plan) { return MovePlanNodes(plan, ids, dx, dy); }, mergeKey);
 }
@@ -232,7 +231,8 @@ bool PlanDocument::PlaceSignal(const PlanSignal& signal)
         if (!FindPlanNode(plan, signal.at)) {
             return false;
         }
-        std::erase_if(plan.planSignals, [&](const PlanSignal& s) { return PlanSignalName(s) == PlanSignalName(signal); });
+        std::erase_if(plan.planSignals,
+                      [&](const PlanSignal& s) { return PlanSignalName(s) == PlanSignalName(signal); });
         plan.planSignals.push_back(signal);
         return true;
     });

@@ -52,7 +52,7 @@ QString QtPlanFileDialogs::ChooseImage(QWidget* parent)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter.startsWith(QStringLiteral("SVG")) ? QStringLiteral("svg")
-                                                                          : QStringLiteral("png"));
+                                                                         : QStringLiteral("png"));
     });
     return Run(dialog, lastFolder_);
 }

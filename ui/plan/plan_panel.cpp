@@ -128,8 +128,8 @@ QWidget* PlanElementPanel::BuildNodePage()
     form->addRow(crossing_);
     addSignal_ = Named(new QPushButton(QStringLiteral("Přidat &návěstidlo")), "PlanAddSignal1",
                        QStringLiteral("Přidat návěstidlo"));
-    addButton_ = Named(new QPushButton(QStringLiteral("Přidat &tlačítko")), "PlanAddButton1",
-                       QStringLiteral("Přidat tlačítko"));
+    addButton_ =
+        Named(new QPushButton(QStringLiteral("Přidat &tlačítko")), "PlanAddButton1", QStringLiteral("Přidat tlačítko"));
     connect(addSignal_, &QPushButton::clicked, this, &PlanElementPanel::AddSignal);
     connect(addButton_, &QPushButton::clicked, this, &PlanElementPanel::AddButton);
     form->addRow(addSignal_);

@@ -26,7 +26,10 @@ QString Qs(const std::string& text)
 }  // namespace
 
 ProposalDialog::ProposalDialog(const TrackPlan& plan, const RouteTable& routes, int maxRoutes, QWidget* parent)
-    : QDialog(parent), plan_(plan), proposals_(ProposeRoutes(plan_)), placement_(PlaceProposals(routes, maxRoutes, proposals_)),
+    : QDialog(parent),
+      plan_(plan),
+      proposals_(ProposeRoutes(plan_)),
+      placement_(PlaceProposals(routes, maxRoutes, proposals_)),
       routes_(routes)
 {
     setObjectName(QStringLiteral("ProposalForm1"));
@@ -44,7 +47,8 @@ ProposalDialog::ProposalDialog(const TrackPlan& plan, const RouteTable& routes, 
     Fill();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Navržené cesty: stávající hodnota → navržená. Zaškrtnuté se použijí.")));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Navržené cesty: stávající hodnota → navržená. Zaškrtnuté se použijí.")));
     layout->addWidget(table_, 1);
     if (!placement_.Unplaced.empty()) {
         QStringList pairs;
@@ -109,8 +113,9 @@ void ProposalDialog::Fill()
             check->setCheckState(Qt::Checked);
         }
         table_->setItem(r, CheckColumn, check);
-        const QString state = placed.New ? QStringLiteral("nová") : equal ? QStringLiteral("stejná")
-                                                                          : QStringLiteral("rozdílná");
+        const QString state = placed.New ? QStringLiteral("nová")
+                              : equal    ? QStringLiteral("stejná")
+                                         : QStringLiteral("rozdílná");
         table_->setItem(r, StateColumn, new QTableWidgetItem(state));
 
         QStringList notes{Qs(DescribePlanPath(plan_, proposal.Path))};

@@ -78,9 +78,7 @@ QPointF RightOf(QPointF u)
 // A track: a thick line, thinner along the diverging leg of a point at either end.
 class TrackItem final : public QGraphicsItem {
 public:
-    TrackItem(QPointF a, QPointF b, bool thinAtA, bool thinAtB) : a_(a), b_(b), thinAtA_(thinAtA), thinAtB_(thinAtB)
-    {
-    }
+    TrackItem(QPointF a, QPointF b, bool thinAtA, bool thinAtB) : a_(a), b_(b), thinAtA_(thinAtA), thinAtB_(thinAtB) {}
 
     QRectF boundingRect() const override { return QRectF(a_, b_).normalized().adjusted(-5, -5, 5, 5); }
     QPainterPath shape() const override
@@ -152,7 +150,7 @@ QPointF TrackLabelPoint(QPointF a, QPointF b)
     // Above a level track, to the right of a steep one.
     const QPointF middle = (a + b) / 2;
     return std::abs(a.y() - b.y()) < std::abs(a.x() - b.x()) * 0.5 ? middle + QPointF(-10, -15)
-                                                                    : middle + QPointF(5, -6);
+                                                                   : middle + QPointF(5, -6);
 }
 
 QString TrackLabel(const PlanTrack& track)
@@ -241,8 +239,8 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
         }
         const QPointF a = NodePoint(plan, track.from);
         const QPointF b = NodePoint(plan, track.to);
-        auto* item = new TrackItem(a, b, diverging.contains({track.from, track.to}),
-                                   diverging.contains({track.to, track.from}));
+        auto* item =
+            new TrackItem(a, b, diverging.contains({track.from, track.to}), diverging.contains({track.to, track.from}));
         Tag(item, TrackRef(track));
         item->setToolTip(Qs(track.from) + QStringLiteral(" – ") + Qs(track.to));
         addItem(item);
@@ -390,7 +388,9 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
             continue;
         }
         const int position = route->SwitchPos[static_cast<std::size_t>(node.point - 1)];
-        const QString text = position == 1 ? QStringLiteral("+") : position == 2 ? QStringLiteral("−") : QStringLiteral("?");
+        const QString text = position == 1   ? QStringLiteral("+")
+                             : position == 2 ? QStringLiteral("−")
+                                             : QStringLiteral("?");
         auto* mark = addText(text, SmallFont(8));
         mark->setDefaultTextColor(QColor(180, 80, 0));
         mark->setPos(PlanScenePoint(node.x, node.y) + QPointF(6, -18));
@@ -414,8 +414,8 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
                 continue;
             }
             const SignalPlace place = PlaceOf(plan, signal);
-            auto* halo = addEllipse(QRectF(place.base + place.u * 9.5 - QPointF(7, 7), QSizeF(14, 14)), Qt::NoPen,
-                                    PathColour);
+            auto* halo =
+                addEllipse(QRectF(place.base + place.u * 9.5 - QPointF(7, 7), QSizeF(14, 14)), Qt::NoPen, PathColour);
             halo->setZValue(-1);
             pathItems_.push_back(halo);
         }

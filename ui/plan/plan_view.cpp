@@ -141,6 +141,13 @@ void PlanView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         dy = 1;
         break;
+    case Qt::Key_Delete:
+        if (!scene_.SelectedElements().empty()) {
+            document_.Remove(scene_.SelectedElements());
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!scene_.SelectedElements().empty()) {

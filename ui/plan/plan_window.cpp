@@ -62,8 +62,8 @@ QString Qs(const std::string& text)
 // A settings key for any file path: QSettings would take its slashes for groups.
 QString FileKey(const std::string& configFile)
 {
-    return QString::fromLatin1(QByteArray::fromStdString(configFile).toBase64(QByteArray::Base64UrlEncoding |
-                                                                               QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        QByteArray::fromStdString(configFile).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
@@ -138,11 +138,15 @@ PlanWindow::PlanWindow(const WindowContext& context, const EditStatus& status, c
     connect(copyDue_, &QTimer::timeout, this, &PlanWindow::WriteCopy);
 
     connect(&document_, &PlanDocument::changed, this, &PlanWindow::PlanChanged);
-    connect(&document_, &PlanDocument::modifiedChanged, this, &PlanWindow::ShowTitle);
-    connect(scene_, &QGraphicsScene::selectionChanged, this, &PlanWindow::SelectionChanged);
-    connect(panel_, &PlanElementPanel::selectRequested, this, [this](const PlanElementRef& element) {
-        scene_->Select({element});
+    connect(&document_, &PlanDocument::modifiedChanged, this, [this](bool modified) {
+        if (!modified) {
+            DropCopy();  // saved, or undone back to the file: nothing left to keep
+        }
+        ShowTitle();
     });
+    connect(scene_, &QGraphicsScene::selectionChanged, this, &PlanWindow::SelectionChanged);
+    connect(panel_, &PlanElementPanel::selectRequested, this,
+            [this](const PlanElementRef& element) { scene_->Select({element}); });
     connect(view_, &PlanView::editRequested, panel_, &PlanElementPanel::StartEditing);
 
     BuildMenu();
@@ -152,6 +156,8 @@ PlanWindow::PlanWindow(const WindowContext& context, const EditStatus& status, c
 
 PlanWindow::~PlanWindow()
 {
+    // The undo stack's end says nothing about the plan: the copy stays for the next start.
+    document_.disconnect(this);
     if (isVisible()) {
         SavePlace();  // the program ends with the window open
     }
@@ -167,8 +173,8 @@ void PlanWindow::BuildMenu()
     QMenu* file = bar->addMenu(QStringLiteral("&Soubor"));
     connect(AddItem(file, "PlanNovy1", QStringLiteral("&Nový"), QKeySequence::New), &QAction::triggered, this,
             &PlanWindow::NewPlan);
-    connect(AddItem(file, "PlanOtevrit1", QStringLiteral("&Otevřít…"), QKeySequence::Open), &QAction::triggered,
-            this, [this] {
+    connect(AddItem(file, "PlanOtevrit1", QStringLiteral("&Otevřít…"), QKeySequence::Open), &QAction::triggered, this,
+            [this] {
                 const QString path = dialogs_.ChooseOpenPlan(this);
                 if (!path.isEmpty() && AskToDropEdits()) {
                     OpenPlanFile(path);
@@ -242,8 +248,8 @@ void PlanWindow::BuildMenu()
     QMenu* show = bar->addMenu(QStringLiteral("&Zobrazení"));
     connect(AddItem(show, "PlanPriblizit1", QStringLiteral("&Přiblížit"), QKeySequence::ZoomIn), &QAction::triggered,
             this, [this] { view_->ZoomBy(1.25); });
-    connect(AddItem(show, "PlanOddalit1", QStringLiteral("&Oddálit"), QKeySequence::ZoomOut), &QAction::triggered,
-            this, [this] { view_->ZoomBy(0.8); });
+    connect(AddItem(show, "PlanOddalit1", QStringLiteral("&Oddálit"), QKeySequence::ZoomOut), &QAction::triggered, this,
+            [this] { view_->ZoomBy(0.8); });
     connect(AddItem(show, "PlanCele1", QStringLiteral("&Celé kolejiště"), QKeySequence(Qt::CTRL | Qt::Key_0)),
             &QAction::triggered, this, [this] { view_->ZoomToPlan(); });
 
@@ -333,9 +339,6 @@ void PlanWindow::PlanChanged()
     ShowTitle();
     if (document_.Modified()) {
         copyDue_->start();
-    } else {
-        copyDue_->stop();
-        QFile::remove(CopyPath());
     }
 }
 
@@ -426,6 +429,7 @@ void PlanWindow::NewPlan()
 {
     if (AskToDropEdits()) {
         document_.Reset({}, {}, true);
+        DropCopy();
     }
 }
 
@@ -438,6 +442,7 @@ bool PlanWindow::OpenPlanFile(const QString& path)
         return false;
     }
     document_.Reset(read.plan, path, true);
+    DropCopy();
     view_->ZoomToPlan();
     RememberPlanFile();
     return true;
@@ -445,16 +450,16 @@ bool PlanWindow::OpenPlanFile(const QString& path)
 
 bool PlanWindow::SavePlan()
 {
-    return document_.Path().isEmpty() ? SavePlanAs() : SaveTo(document_.Path());
+    return document_.Path().isEmpty() ? SavePlanAs() : SavePlanTo(document_.Path());
 }
 
 bool PlanWindow::SavePlanAs()
 {
     const QString path = dialogs_.ChooseSavePlan(this, document_.Path());
-    return !path.isEmpty() && SaveTo(path);
+    return !path.isEmpty() && SavePlanTo(path);
 }
 
-bool PlanWindow::SaveTo(const QString& path)
+bool PlanWindow::SavePlanTo(const QString& path)
 {
     // An unfinished plan is saved as it is: its problems are named, never a reason to refuse.
     if (!SavePlanFile(LocalPath(path), document_.Plan())) {
@@ -463,6 +468,10 @@ bool PlanWindow::SaveTo(const QString& path)
         return false;
     }
     document_.MarkSaved(path);
+    copyDue_->stop();
+    if (!CopyOffered()) {
+        QFile::remove(CopyPath());
+    }
     RememberPlanFile();
     PlanChanged();
     return true;
@@ -534,8 +543,8 @@ void PlanWindow::RestorePlace()
     for (const QScreen* screen : QGuiApplication::screens()) {
         screens << screen->availableGeometry();
     }
-    const std::optional<QRect> place = ok[0] && ok[1] && ok[2] && ok[3] ? UsablePlace(saved, screens, SmallestSavedSize)
-                                                                        : std::nullopt;
+    const std::optional<QRect> place =
+        ok[0] && ok[1] && ok[2] && ok[3] ? UsablePlace(saved, screens, SmallestSavedSize) : std::nullopt;
     if (!place) {
         resize(WindowWidth, WindowHeight);
         return;
@@ -572,7 +581,8 @@ QString PlanWindow::CopyPath() const
 
 void PlanWindow::WriteCopy()
 {
-    if (!document_.Modified()) {
+    // A copy on offer is the user's to take or throw away first; nothing writes over it.
+    if (!document_.Modified() || CopyOffered()) {
         return;
     }
     QDir().mkpath(stateFolder_);
@@ -621,6 +631,15 @@ void PlanWindow::RestoreCopy()
     }
     document_.Reset(read.plan, origin, false);
     view_->ZoomToPlan();
+}
+
+void PlanWindow::DropCopy()
+{
+    // The edits the copy kept were given up: the copy goes too (not one still on offer).
+    copyDue_->stop();
+    if (!CopyOffered()) {
+        QFile::remove(CopyPath());
+    }
 }
 
 void PlanWindow::DiscardCopy()

@@ -64,6 +64,7 @@ public:
     bool OpenPlanFile(const QString& path);  // false: refused, the window says why
     bool SavePlan();
     bool SavePlanAs();
+    bool SavePlanTo(const QString& path);  // through the safe save, unfinished or not
     void ExportImage();
     void ProposeRoutes();
     bool ExportImageTo(const QString& path);  // PNG or SVG by the suffix
@@ -90,13 +91,13 @@ private:
     void SelectionChanged();
     void ShowRoute();
     void ShowTitle();
-    bool SaveTo(const QString& path);
     void RememberPlanFile();
     QString RememberedPlanFile() const;
     void RestorePlace();
     void SavePlace();
     void WriteCopy();
     void FindCopy();
+    void DropCopy();
     bool AskToDropEdits();
 
     WindowContext context_;

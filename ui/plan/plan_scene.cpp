@@ -98,9 +98,13 @@ public:
         const QPointF u = Unit(a_, b_);
         const QPointF start = thinAtA_ ? a_ + u * thin : a_;
         const QPointF end = thinAtB_ ? b_ - u * thin : b_;
-        painter->setPen(QPen(colour, TrackWidth, Qt::SolidLine, Qt::FlatCap));
+        // Widths in pixels: a plan zoomed out keeps lines that can be seen.
+        QPen pen(colour, TrackWidth, Qt::SolidLine, Qt::FlatCap);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
         painter->drawLine(start, end);
-        painter->setPen(QPen(colour, DivergingWidth, Qt::SolidLine, Qt::FlatCap));
+        pen.setWidthF(DivergingWidth);
+        painter->setPen(pen);
         if (thinAtA_) {
             painter->drawLine(a_, start);
         }
@@ -132,25 +136,30 @@ public:
     }
 };
 
-QGraphicsSimpleTextItem* AddText(QGraphicsScene& scene, const QString& text, QPointF at, double size,
-                                 const QColor& colour, QGraphicsItem* parent = nullptr)
+// Symbols and texts keep their size in pixels whatever the zoom: anchor is a place on the plan,
+// offset is in pixels from it.
+void Pinned(QGraphicsItem* item, QPointF anchor, QPointF offset = {})
 {
-    auto* item = new QGraphicsSimpleTextItem(text, parent);
+    item->setPos(anchor);
+    item->setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+    item->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+}
+
+QGraphicsSimpleTextItem* AddText(QGraphicsScene& scene, const QString& text, QPointF anchor, QPointF offset,
+                                 double size, const QColor& colour)
+{
+    auto* item = new QGraphicsSimpleTextItem(text);
     item->setFont(SmallFont(size));
     item->setBrush(colour);
-    item->setPos(at);
-    if (parent == nullptr) {
-        scene.addItem(item);
-    }
+    Pinned(item, anchor, offset);
+    scene.addItem(item);
     return item;
 }
 
-QPointF TrackLabelPoint(QPointF a, QPointF b)
+// A track's label: above a level track, to the right of a steep one (in pixels from its middle).
+QPointF TrackLabelOffset(QPointF a, QPointF b)
 {
-    // Above a level track, to the right of a steep one.
-    const QPointF middle = (a + b) / 2;
-    return std::abs(a.y() - b.y()) < std::abs(a.x() - b.x()) * 0.5 ? middle + QPointF(-10, -15)
-                                                                   : middle + QPointF(5, -6);
+    return std::abs(a.y() - b.y()) < std::abs(a.x() - b.x()) * 0.5 ? QPointF(-12, -17) : QPointF(6, -7);
 }
 
 QString TrackLabel(const PlanTrack& track)
@@ -174,11 +183,12 @@ struct SignalPlace {
     QPointF u;
 };
 
+// In pixels from the signal's node.
 SignalPlace PlaceOf(const TrackPlan& plan, const PlanSignal& signal)
 {
     const QPointF at = NodePoint(plan, signal.at);
     const QPointF u = Unit(at, NodePoint(plan, signal.toward));
-    return {at + RightOf(u) * 7.0, u};
+    return {RightOf(u) * 8.0, u};
 }
 
 QPainterPath SignalPath(const SignalPlace& place, bool shunt)
@@ -232,6 +242,7 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
         }
     }
     std::map<PlanElementRef, QPointF> anchors;  // where an element's problems are written
+    std::map<PlanElementRef, QPointF> offsets;  // and how many pixels from there
 
     for (const PlanTrack& track : plan.tracks) {
         if (!FindPlanNode(plan, track.from) || !FindPlanNode(plan, track.to)) {
@@ -246,21 +257,21 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
         addItem(item);
         const QString label = TrackLabel(track);
         if (!label.isEmpty()) {
-            AddText(*this, label, TrackLabelPoint(a, b), 6.5, QColor(90, 60, 0));
+            AddText(*this, label, (a + b) / 2, TrackLabelOffset(a, b), 7, QColor(90, 60, 0));
         }
-        anchors[TrackRef(track)] = (a + b) / 2 + QPointF(4, 4);
+        anchors[TrackRef(track)] = (a + b) / 2;
     }
 
     for (const PlanNode& node : plan.nodes) {
         const QPointF at = PlanScenePoint(node.x, node.y);
+        const QPointF origin;
         QPainterPath shape;
         QBrush fill(Qt::white);
         if (node.IsPoint()) {
-            shape.addEllipse(at, NodeRadius + 0.5, NodeRadius + 0.5);
+            shape.addEllipse(origin, NodeRadius + 0.5, NodeRadius + 0.5);
             fill = QBrush(TrackColour);
         } else if (node.IsCrossing()) {
-            shape.addPolygon(QPolygonF({at + QPointF(0, -5), at + QPointF(5, 0), at + QPointF(0, 5),
-                                        at + QPointF(-5, 0), at + QPointF(0, -5)}));
+            shape.addPolygon(QPolygonF({QPointF(0, -5), QPointF(5, 0), QPointF(0, 5), QPointF(-5, 0), QPointF(0, -5)}));
         } else if (node.end == PlanEnd::Stop) {
             const std::vector<std::string> next = [&] {
                 std::vector<std::string> ids;
@@ -273,47 +284,52 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
             }();
             const QPointF u = next.empty() ? QPointF(1, 0) : Unit(NodePoint(plan, next.front()), at);
             const QPointF n = RightOf(u) * 6.0;
-            shape.addRect(QRectF(at - QPointF(2, 2), QSizeF(4, 4)));
-            shape.moveTo(at - n);
-            shape.lineTo(at + n);
+            shape.addRect(QRectF(QPointF(-2, -2), QSizeF(4, 4)));
+            shape.moveTo(-n);
+            shape.lineTo(n);
             fill = QBrush(TrackColour);
         } else {
-            shape.addEllipse(at, NodeRadius, NodeRadius);
+            shape.addEllipse(origin, NodeRadius, NodeRadius);
         }
         auto* item = new ShapeItem(shape);
+        Pinned(item, at);
         item->setPen(QPen(TrackColour, 1.5));
         item->setBrush(fill);
         item->setZValue(2);
         Tag(item, NodeRef(node.id));
         item->setToolTip(Qs(node.id));
         addItem(item);
-        AddText(*this, Qs(node.id), at + QPointF(3, 3), 5.5, QColor(130, 130, 130));
+        AddText(*this, Qs(node.id), at, QPointF(3, 3), 6, QColor(140, 140, 140));
         if (node.IsPoint()) {
-            AddText(*this, QStringLiteral("V%1").arg(node.point), at + QPointF(-6, -17), 7.5, Qt::black);
+            AddText(*this, QStringLiteral("V%1").arg(node.point), at, QPointF(-8, -20), 8, Qt::black);
         }
         if (node.end == PlanEnd::Line || node.end == PlanEnd::Partner) {
-            AddText(*this, node.end == PlanEnd::Line ? QStringLiteral("trať") : QStringLiteral("soused"),
-                    at + QPointF(-8, -16), 6.5, QColor(80, 80, 80));
+            AddText(*this, node.end == PlanEnd::Line ? QStringLiteral("trať") : QStringLiteral("soused"), at,
+                    QPointF(-10, -18), 7, QColor(80, 80, 80));
         }
-        anchors[NodeRef(node.id)] = at + QPointF(6, 8);
+        anchors[NodeRef(node.id)] = at;
     }
 
     for (const PlanSignal& signal : plan.planSignals) {
         if (!FindPlanNode(plan, signal.at) || !FindPlanNode(plan, signal.toward)) {
             anchors[SignalRef(signal)] = NodePoint(plan, signal.at);
+            offsets[SignalRef(signal)] = QPointF(6, 20);
             continue;
         }
         const SignalPlace place = PlaceOf(plan, signal);
         const bool shunt = signal.kind == PlanSignalKind::Shunt;
+        const QPointF at = NodePoint(plan, signal.at);
         auto* item = new ShapeItem(SignalPath(place, shunt));
+        Pinned(item, at);
         item->setPen(QPen(shunt ? ShuntColour : SignalColour, 1.5));
         item->setBrush(Qt::white);
         item->setZValue(3);
         Tag(item, SignalRef(signal));
         addItem(item);
-        const QPointF label = place.base + place.u * 9.5 + RightOf(place.u) * 8.0 - QPointF(8, 6);
-        AddText(*this, Qs(PlanSignalName(signal)), label, 7, shunt ? ShuntColour : SignalColour);
-        anchors[SignalRef(signal)] = label + QPointF(0, 10);
+        const QPointF label = place.base + place.u * 9.5 + RightOf(place.u) * 10.0 - QPointF(8, 7);
+        AddText(*this, Qs(PlanSignalName(signal)), at, label, 8, shunt ? ShuntColour : SignalColour)->setZValue(3);
+        anchors[SignalRef(signal)] = at;
+        offsets[SignalRef(signal)] = label + QPointF(0, 12);
     }
 
     // Buttons stand below their node, side by side in the order of their numbers.
@@ -322,18 +338,23 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
     std::map<std::string, int> atNode;
     for (const PlanButton& button : buttons) {
         const int slot = atNode[button.at]++;
-        const QPointF at = NodePoint(plan, button.at) + QPointF(-12 + slot * 22.0, -30);
+        const QPointF node = NodePoint(plan, button.at);
+        const QPointF corner(-14 + slot * 26.0, -36);
         QPainterPath square;
-        square.addRect(QRectF(at, QSizeF(20, 11)));
+        square.addRect(QRectF(corner, QSizeF(24, 13)));
         auto* item = new ShapeItem(square);
+        Pinned(item, node);
         item->setPen(QPen(TrackColour, 1));
         item->setBrush(QColor(255, 250, 200));
         item->setZValue(3);
         Tag(item, ButtonRef(button.number));
         addItem(item);
-        auto* label = AddText(*this, Qs(PlanButtonName(button.number)), {}, 5.5, Qt::black, item);
-        label->setPos(at + QPointF(10 - label->boundingRect().width() / 2, 5.5 - label->boundingRect().height() / 2));
-        anchors[ButtonRef(button.number)] = at + QPointF(0, -12);
+        auto* label = new QGraphicsSimpleTextItem(Qs(PlanButtonName(button.number)), item);
+        label->setFont(SmallFont(6.5));
+        label->setPos(corner +
+                      QPointF(12 - label->boundingRect().width() / 2, 6.5 - label->boundingRect().height() / 2));
+        anchors[ButtonRef(button.number)] = node;
+        offsets[ButtonRef(button.number)] = corner + QPointF(0, -12);
     }
 
     std::map<PlanElementRef, int> written;
@@ -353,8 +374,10 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
             element = ButtonRef(plan.buttons[problem.index].number);
             break;
         }
-        const QPointF at = anchors[element] + QPointF(0, 9.0 * written[element]++);
-        auto* text = AddText(*this, QStringLiteral("⚠ ") + Qs(problem.text), at, 6.5, ProblemColour);
+        const QPointF offset =
+            (offsets.contains(element) ? offsets[element] : QPointF(6, 8)) + QPointF(0, 11.0 * written[element]++);
+        auto* text =
+            AddText(*this, QStringLiteral("⚠ ") + Qs(problem.text), anchors[element], offset, 7, ProblemColour);
         text->setZValue(5);
     }
     Select(selected);
@@ -377,7 +400,9 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
         line.lineTo(NodePoint(plan, track.to));
         pathTracks_.push_back(index);
     }
-    auto* path = addPath(line, QPen(PathColour, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPen wide(PathColour, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    wide.setCosmetic(true);
+    auto* path = addPath(line, wide);
     path->setZValue(-1);
     pathItems_.push_back(path);
 
@@ -391,9 +416,9 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
         const QString text = position == 1   ? QStringLiteral("+")
                              : position == 2 ? QStringLiteral("−")
                                              : QStringLiteral("?");
-        auto* mark = addText(text, SmallFont(8));
+        auto* mark = addText(text, SmallFont(10));
         mark->setDefaultTextColor(QColor(180, 80, 0));
-        mark->setPos(PlanScenePoint(node.x, node.y) + QPointF(6, -18));
+        Pinned(mark, PlanScenePoint(node.x, node.y), QPointF(9, -25));
         mark->setZValue(4);
         pathItems_.push_back(mark);
     }
@@ -403,8 +428,10 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
                 !FindPlanNode(plan, track.from) || !FindPlanNode(plan, track.to)) {
                 continue;
             }
-            const QPointF at = TrackLabelPoint(NodePoint(plan, track.from), NodePoint(plan, track.to));
-            auto* box = addRect(QRectF(at + QPointF(-2, 1), QSizeF(22, 12)), Qt::NoPen, PathColour);
+            const QPointF a = NodePoint(plan, track.from);
+            const QPointF b = NodePoint(plan, track.to);
+            auto* box = addRect(QRectF(TrackLabelOffset(a, b) + QPointF(-2, 0), QSizeF(22, 14)), Qt::NoPen, PathColour);
+            Pinned(box, (a + b) / 2);
             box->setZValue(-1);
             pathItems_.push_back(box);
         }
@@ -415,7 +442,8 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
             }
             const SignalPlace place = PlaceOf(plan, signal);
             auto* halo =
-                addEllipse(QRectF(place.base + place.u * 9.5 - QPointF(7, 7), QSizeF(14, 14)), Qt::NoPen, PathColour);
+                addEllipse(QRectF(place.base + place.u * 9.5 - QPointF(8, 8), QSizeF(16, 16)), Qt::NoPen, PathColour);
+            Pinned(halo, NodePoint(plan, signal.at));
             halo->setZValue(-1);
             pathItems_.push_back(halo);
         }
@@ -424,11 +452,12 @@ void PlanScene::ShowPath(const TrackPlan& plan, const PlanWalk* walk, const TRou
         const PlanNode& last = plan.nodes[walk->path.nodes.back()];
         const QPointF at = PlanScenePoint(last.x, last.y);
         QPainterPath cross;
-        cross.moveTo(at + QPointF(-6, -6));
-        cross.lineTo(at + QPointF(6, 6));
-        cross.moveTo(at + QPointF(-6, 6));
-        cross.lineTo(at + QPointF(6, -6));
+        cross.moveTo(-7, -7);
+        cross.lineTo(7, 7);
+        cross.moveTo(-7, 7);
+        cross.lineTo(7, -7);
         auto* stop = addPath(cross, QPen(ProblemColour, 2.5));
+        Pinned(stop, at);
         stop->setZValue(6);
         pathItems_.push_back(stop);
     }

@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -95,6 +97,9 @@ private slots:
     void proposalsAppliedToAnEmptyConfiguration();
     void closingTheProposalsAppliesNothing();
     void refusedPlanFileOpensNothing();
+    void remembersThePlanOfTheConfigurationFileAndItsPlace();
+    void exportsPngAndSvg();
+    void keyboardSelectsJoinsAndEdits();
     void unsavedDrawingStaysAcrossMinimiseAndIntoTheNextStart();
 };
 
@@ -403,6 +408,87 @@ void PlanWindowTest::refusedPlanFileOpensNothing()
     QCOMPARE(app.Presenter.Shown.size(), std::size_t(1));
     QVERIFY2(app.Presenter.Shown[0].Text.contains(QStringLiteral("řádek 4")), qPrintable(app.Presenter.Shown[0].Text));
     QCOMPARE(window->Document().Plan().nodes.size(), std::size_t(1));  // the drawing as it was
+}
+
+void PlanWindowTest::remembersThePlanOfTheConfigurationFileAndItsPlace()
+{
+    TestApp app;
+    app.Start();
+    const QString configuration = app.Dir().filePath(QStringLiteral("stanice.txt"));
+    QVERIFY(QFile::copy(ExamplesDir + QStringLiteral("/stanice-zapad.txt"), configuration));
+    app.Chooser.OpenAnswer = configuration;
+    app.Menu<QAction>("Nast1")->trigger();
+    PlanWindow* window = OpenPlanWindow(app);
+    QVERIFY(window->Document().Path().isEmpty());
+    QVERIFY(window->OpenPlanFile(SamplePlanPath()));
+    window->NewPlan();
+    window->setGeometry(70, 80, 900, 500);
+    window->close();
+    QCOMPARE(app.Setting(QStringLiteral("PlanWindow/Width")).toInt(), 900);
+
+    // Opened again with the same configuration file: its plan comes back.
+    app.Menu<QAction>("Kolejiste1")->trigger();
+    QCOMPARE(window->Document().Path(), SamplePlanPath());
+    QVERIFY(!window->Document().Plan().nodes.empty());
+
+    // Another configuration file has no plan of its own: the window keeps what it shows.
+    app.Chooser.OpenAnswer = ExamplesDir + QStringLiteral("/stanice-zapad-k20.txt");
+    app.Menu<QAction>("Nast1")->trigger();
+    window->NewPlan();
+    app.Menu<QAction>("Kolejiste1")->trigger();
+    QVERIFY(window->Document().Path().isEmpty());
+}
+
+void PlanWindowTest::exportsPngAndSvg()
+{
+    TestApp app;
+    app.Start();
+    PlanWindow* window = OpenPlanWindow(app);
+    QVERIFY(window->OpenPlanFile(SamplePlanPath()));
+    const QString png = app.Dir().filePath(QStringLiteral("kolejiste.png"));
+    const QString svg = app.Dir().filePath(QStringLiteral("kolejiste.svg"));
+    QVERIFY(window->ExportImageTo(png));
+    QVERIFY(window->ExportImageTo(svg));
+    const QImage image(png);
+    QVERIFY(image.width() > image.height() && image.height() > 100);
+    const QByteArray drawing = ReadAll(svg);
+    QVERIFY(drawing.contains("<svg"));
+    QVERIFY(drawing.contains("TL1"));  // the texts are in it as text
+    QVERIFY(!window->ExportImageTo(app.Dir().filePath(QStringLiteral("chybi/kolejiste.png"))));
+}
+
+void PlanWindowTest::keyboardSelectsJoinsAndEdits()
+{
+    TestApp app;
+    app.Start();
+    PlanWindow* window = OpenPlanWindow(app);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    PlanDocument& document = window->Document();
+    QVERIFY(document.PlaceNamedNode("a", 10, 10));
+    QVERIFY(document.PlaceNamedNode("b", 20, 12));
+    QVERIFY(document.PlaceNamedNode("c", 10, 30));
+    PlanView& view = window->View();
+    view.setFocus();
+
+    QTest::keyClick(&view, Qt::Key_Right, Qt::AltModifier);  // nothing selected: the first node
+    QCOMPARE(window->Scene().SelectedElements(), std::vector<PlanElementRef>{NodeRef("a")});
+    QTest::keyClick(&view, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(window->Scene().SelectedElements(), (std::vector<PlanElementRef>{NodeRef("a"), NodeRef("b")}));
+    QTest::keyClick(&view, Qt::Key_J);
+    QVERIFY(FindPlanTrack(document.Plan(), "a", "b"));
+
+    // Enter on a node leads into the panel, where its name is edited.
+    QTest::keyClick(&view, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(window->Scene().SelectedElements(), std::vector<PlanElementRef>{NodeRef("a")});
+    QTest::keyClick(&view, Qt::Key_Return);
+    auto* id = window->findChild<QLineEdit*>(QStringLiteral("PlanNodeId1"));
+    QVERIFY(id->hasFocus());
+    id->selectAll();
+    QTest::keyClicks(id, QStringLiteral("vjezd"));
+    QTest::keyClick(id, Qt::Key_Return);
+    QVERIFY(FindPlanTrack(document.Plan(), "vjezd", "b"));
+    QCOMPARE(window->Scene().SelectedElements(), std::vector<PlanElementRef>{NodeRef("vjezd")});
 }
 
 void PlanWindowTest::unsavedDrawingStaysAcrossMinimiseAndIntoTheNextStart()

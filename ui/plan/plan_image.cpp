@@ -5,9 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#ifdef VOSKAR_HAVE_SVG
 #include <QSvgGenerator>
-#endif
 
 namespace voskar {
 
@@ -25,7 +23,6 @@ bool WritePlanImage(QGraphicsScene& scene, const QString& path)
     scene.clearSelection();  // the picture shows the plan, not what the user has selected
     bool written = false;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-#ifdef VOSKAR_HAVE_SVG
         QSvgGenerator svg;
         svg.setFileName(path);
         svg.setSize(source.size().toSize());
@@ -37,7 +34,6 @@ bool WritePlanImage(QGraphicsScene& scene, const QString& path)
             scene.render(&painter, QRectF(QPointF(0, 0), source.size()), source);
             written = painter.end();
         }
-#endif
     } else {
         QImage image((source.size() * PixelsPerUnit).toSize(), QImage::Format_ARGB32);
         image.fill(Qt::white);

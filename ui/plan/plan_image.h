@@ -1,6 +1,6 @@
 #pragma once
 
-// The drawing as a picture: PNG, or SVG where Qt SVG is built in, chosen by the file's suffix.
+// The drawing as a picture, PNG or SVG by the file's suffix.
 
 #include <QString>
 
@@ -8,8 +8,7 @@ class QGraphicsScene;
 
 namespace voskar {
 
-// Everything drawn, with a margin, on white. False when the file cannot be written (or SVG is
-// asked for without Qt SVG).
+// Everything drawn, with a margin, on white. False when the file cannot be written.
 bool WritePlanImage(QGraphicsScene& scene, const QString& path);
 
 }  // namespace voskar

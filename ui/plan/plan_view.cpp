@@ -159,6 +159,11 @@ void PlanView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
+    if ((dx != 0 || dy != 0) && (event->modifiers() & Qt::AltModifier) != 0) {
+        SelectToward(dx, dy, (event->modifiers() & Qt::ShiftModifier) != 0);
+        event->accept();
+        return;
+    }
     const std::vector<std::string> nodes = SelectedNodes(scene_);
     if ((dx != 0 || dy != 0) && !nodes.empty()) {
         document_.Move(nodes, dx, dy);
@@ -166,6 +171,52 @@ void PlanView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QGraphicsView::keyPressEvent(event);
+}
+
+void PlanView::SelectToward(int dx, int dy, bool add)
+{
+    const TrackPlan& plan = document_.Plan();
+    if (plan.nodes.empty()) {
+        return;
+    }
+    // From the node selected last (the first of the plan when none): the nearest node whose
+    // place lies in that direction, within 45° of it.
+    const std::vector<std::string> selected = SelectedNodes(scene_);
+    const std::string& from = !selected.empty() && !lastKeyNode_.empty() && FindPlanNode(plan, lastKeyNode_)
+                                  ? lastKeyNode_
+                              : !selected.empty() ? selected.front()
+                                                  : plan.nodes.front().id;
+    const PlanNode& origin = plan.nodes[*FindPlanNode(plan, from)];
+    const PlanNode* best = nullptr;
+    if (selected.empty()) {
+        best = &origin;  // nothing selected yet: the keys start here
+    }
+    long bestDistance = 0;
+    for (const PlanNode& node : plan.nodes) {
+        if (selected.empty()) {
+            break;
+        }
+        const long along = static_cast<long>(node.x - origin.x) * dx + static_cast<long>(node.y - origin.y) * dy;
+        const long across =
+            std::abs(static_cast<long>(node.x - origin.x) * dy - static_cast<long>(node.y - origin.y) * dx);
+        if (along <= 0 || across > along) {
+            continue;
+        }
+        const long distance = along * along + across * across;
+        if (best == nullptr || distance < bestDistance) {
+            best = &node;
+            bestDistance = distance;
+        }
+    }
+    if (best == nullptr) {
+        return;
+    }
+    std::vector<PlanElementRef> selection = add ? scene_.SelectedElements() : std::vector<PlanElementRef>();
+    selection.push_back(NodeRef(best->id));
+    scene_.Select(selection);
+    lastKeyNode_ = best->id;
+    const QPointF at = PlanScenePoint(best->x, best->y);
+    ensureVisible(QRectF(at, QSizeF(1, 1)), 60, 60);
 }
 
 void PlanView::mousePressEvent(QMouseEvent* event)

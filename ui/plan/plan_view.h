@@ -4,7 +4,8 @@
 // mouse and keys that edit the plan through its document. In drawing mode a click on the grid
 // places a node and a drag from a node joins it to the node (or the new node) where the drag
 // ends, straight or at 45°; in selecting mode a click or a frame selects and a drag moves the
-// selected nodes. Arrow keys move the selection by one grid step in either mode.
+// selected nodes. Arrow keys move the selection by one grid step in either mode; Alt + arrow
+// selects the nearest node that way (with Shift, adds it to the selection).
 
 #include <QGraphicsView>
 #include <QPoint>
@@ -49,6 +50,7 @@ protected:
 
 private:
     void EndDrag();
+    void SelectToward(int dx, int dy, bool add);
 
     PlanDocument& document_;
     PlanScene& scene_;
@@ -60,6 +62,7 @@ private:
     bool moving_ = false;  // selecting: the selected nodes follow the mouse
     bool dragged_ = false;
     QGraphicsLineItem* rubber_ = nullptr;
+    std::string lastKeyNode_;  // where Alt + arrow goes on from
 };
 
 }  // namespace voskar

@@ -302,6 +302,26 @@ QWidget* PlanWindow::BuildSide()
     problems_->setAccessibleName(QStringLiteral("Nedokončeno"));
     problems_->setWordWrap(true);
     caption->setBuddy(problems_);
+    // A problem chosen in the list selects its element on the drawing.
+    connect(problems_, &QListWidget::itemActivated, this, [this](const QListWidgetItem* item) {
+        const TrackPlan& plan = document_.Plan();
+        const auto index = static_cast<std::size_t>(item->data(Qt::UserRole + 1).toULongLong());
+        switch (static_cast<PlanElementKind>(item->data(Qt::UserRole).toInt())) {
+        case PlanElementKind::Node:
+            scene_->Select({NodeRef(plan.nodes[index].id)});
+            break;
+        case PlanElementKind::Track:
+            scene_->Select({TrackRef(plan.tracks[index])});
+            break;
+        case PlanElementKind::Signal:
+            scene_->Select({SignalRef(plan.planSignals[index])});
+            break;
+        case PlanElementKind::Button:
+            scene_->Select({ButtonRef(plan.buttons[index].number)});
+            break;
+        }
+        view_->setFocus();
+    });
     layout->addWidget(caption);
     layout->addWidget(problems_, 1);
     return box;
@@ -332,7 +352,9 @@ void PlanWindow::PlanChanged()
     scene_->ShowPlan(plan, problems);
     problems_->clear();
     for (const PlanProblem& problem : problems) {
-        problems_->addItem(Qs(problem.text));
+        auto* item = new QListWidgetItem(Qs(problem.text), problems_);
+        item->setData(Qt::UserRole, static_cast<int>(problem.kind));
+        item->setData(Qt::UserRole + 1, static_cast<qulonglong>(problem.index));
     }
     ShowRoute();
     SelectionChanged();

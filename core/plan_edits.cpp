@@ -213,6 +213,47 @@ void SetPlanPoint(TrackPlan& plan, std::string_view id, int machine, const std::
     }
 }
 
+bool MakePlanPoint(TrackPlan& plan, std::string_view id)
+{
+    const std::optional<std::size_t> found = FindPlanNode(plan, id);
+    const std::vector<std::string> neighbours = PlanNeighbours(plan, id);
+    if (!found || neighbours.size() != 3 || plan.nodes[*found].IsPoint() || plan.nodes[*found].IsCrossing()) {
+        return false;
+    }
+    int machine = 1;
+    while (machine <= PlanPointCount &&
+           std::ranges::any_of(plan.nodes, [&](const PlanNode& n) { return n.point == machine; })) {
+        ++machine;
+    }
+    if (machine > PlanPointCount) {
+        return false;
+    }
+    const PlanNode& node = plan.nodes[*found];
+    std::vector<double> angles;
+    for (const std::string& other : neighbours) {
+        const PlanNode& far = plan.nodes[*FindPlanNode(plan, other)];
+        angles.push_back(std::atan2(static_cast<double>(far.y - node.y), static_cast<double>(far.x - node.x)));
+    }
+    const auto turn = [&](std::size_t a, std::size_t b) {
+        return std::abs(std::remainder(angles[a] - angles[b], 2 * std::numbers::pi));
+    };
+    // The toe: the largest least turn to the other two.
+    std::size_t toe = 0;
+    double toeTurn = -1;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double least = std::min(turn(i, (i + 1) % 3), turn(i, (i + 2) % 3));
+        if (least > toeTurn) {
+            toeTurn = least;
+            toe = i;
+        }
+    }
+    const std::size_t first = (toe + 1) % 3;
+    const std::size_t second = (toe + 2) % 3;
+    const std::size_t straight = turn(toe, first) >= turn(toe, second) ? first : second;
+    SetPlanPoint(plan, id, machine, neighbours[toe], neighbours[straight]);
+    return true;
+}
+
 void SetPlanCrossing(TrackPlan& plan, std::string_view id, bool crossing)
 {
     const std::optional<std::size_t> found = FindPlanNode(plan, id);

@@ -44,6 +44,11 @@ void RemovePlanNode(TrackPlan& plan, std::string_view id);
 // the diverging leg is the neighbour left. Machine 0 makes it a plain node again.
 void SetPlanPoint(TrackPlan& plan, std::string_view id, int machine, const std::string& toe,
                   const std::string& straight);
+// A node that has just got its third track becomes a point with the lowest free machine number:
+// its toe the track that leaves the other two behind (the one most nearly opposite to both), its
+// straight leg the one most nearly opposite to the toe. False, and nothing changed, for a node
+// that is a point or crossing already, has other than three tracks, or finds no free machine.
+bool MakePlanPoint(TrackPlan& plan, std::string_view id);
 // Makes a node with four tracks a crossing, pairing each neighbour with the one most nearly
 // opposite on the drawing; off: a plain node again.
 void SetPlanCrossing(TrackPlan& plan, std::string_view id, bool crossing);

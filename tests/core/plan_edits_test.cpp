@@ -139,6 +139,65 @@ TEST(PlanEdits, PointTakesTheLeftOverTrackAsItsDivergingLeg)
     EXPECT_EQ(plan.nodes[*FindPlanNode(plan, "p")].toe, "");
 }
 
+TEST(PlanEdits, ThirdTrackMakesAPointShapedByTheDrawing)
+{
+    // A point whose legs leave toward the right: toe to the left, straight on, diverging down.
+    struct Case {
+        const char* name;
+        int toeX, toeY, straightX, straightY, divergingX, divergingY;
+    };
+    const Case cases[] = {
+        {"to the right, diverging down", 0, 10, 20, 10, 20, 20},
+        {"to the left, diverging up", 20, 10, 0, 10, 0, 0},
+        {"down a slope, diverging level", 0, 0, 20, 20, 20, 10},
+    };
+    for (const Case& c : cases) {
+        TrackPlan plan;
+        ASSERT_TRUE(AddPlanNode(plan, "p", 10, 10));
+        ASSERT_TRUE(AddPlanNode(plan, "d", c.divergingX, c.divergingY));
+        ASSERT_TRUE(AddPlanNode(plan, "t", c.toeX, c.toeY));
+        ASSERT_TRUE(AddPlanNode(plan, "s", c.straightX, c.straightY));
+        for (const char* other : {"d", "t"}) {
+            ASSERT_TRUE(JoinPlanNodes(plan, "p", other));
+            EXPECT_FALSE(MakePlanPoint(plan, "p")) << c.name;  // two tracks: a plain node
+        }
+        ASSERT_TRUE(JoinPlanNodes(plan, "s", "p"));
+        ASSERT_TRUE(MakePlanPoint(plan, "p")) << c.name;
+        const PlanNode& p = plan.nodes[0];
+        EXPECT_EQ(p.point, 1) << c.name;
+        EXPECT_EQ(p.toe, "t") << c.name;
+        EXPECT_EQ(p.straight, "s") << c.name;
+        EXPECT_EQ(p.diverging, "d") << c.name;
+        EXPECT_TRUE(ListPlanProblems(plan).empty()) << c.name;
+        EXPECT_FALSE(MakePlanPoint(plan, "p")) << c.name;  // a point already
+    }
+}
+
+TEST(PlanEdits, ThirdTrackTakesTheLowestFreeMachineOrNone)
+{
+    TrackPlan plan = SmallThroat();  // machine 1 is taken by p
+    ASSERT_TRUE(AddPlanNode(plan, "q", 30, 10));
+    for (const char* other : {"x", "y", "z"}) {
+        ASSERT_TRUE(AddPlanNode(plan, other, 40, static_cast<int>(plan.nodes.size())));
+        ASSERT_TRUE(JoinPlanNodes(plan, "q", other));
+    }
+    ASSERT_TRUE(MakePlanPoint(plan, "q"));
+    EXPECT_EQ(plan.nodes[*FindPlanNode(plan, "q")].point, 2);
+    int machine = 3;  // machines 3..8 go to the six plain nodes: every machine in use
+    for (PlanNode& node : plan.nodes) {
+        if (!node.IsPoint()) {
+            node.point = machine++;
+        }
+    }
+    ASSERT_EQ(machine, PlanPointCount + 1);
+    TrackPlan full = plan;
+    ASSERT_TRUE(AddPlanNode(full, "r", 50, 50));
+    for (const char* other : {"a", "b", "c"}) {
+        ASSERT_TRUE(JoinPlanNodes(full, "r", other));
+    }
+    EXPECT_FALSE(MakePlanPoint(full, "r"));
+}
+
 TEST(PlanEdits, CrossingPairsOppositeTracks)
 {
     TrackPlan plan;

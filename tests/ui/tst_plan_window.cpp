@@ -134,7 +134,9 @@ void PlanWindowTest::buildsTheSampleThroughItsCommandsEachUndoable()
         }
     }
     for (const PlanNode& node : sample.nodes) {
-        if (node.IsPoint()) {
+        const PlanNode& drawn = document.Plan().nodes[*FindPlanNode(document.Plan(), node.id)];
+        QCOMPARE(drawn.IsPoint(), node.IsPoint());  // its third track made it a point already
+        if (node.IsPoint() && (drawn.point != node.point || drawn.toe != node.toe || drawn.straight != node.straight)) {
             run("point", [&] { return document.SetPoint(node.id, node.point, node.toe, node.straight); });
         }
         if (node.end != PlanEnd::None) {

@@ -126,17 +126,34 @@ bool PlanDocument::PlaceNamedNode(const std::string& id, int x, int y)
 
 bool PlanDocument::Join(const std::string& a, const std::string& b)
 {
-    return Edit(QStringLiteral("Spojit uzly"), [&](TrackPlan& plan) { return JoinPlanNodes(plan, a, b); });
+    return Edit(QStringLiteral("Spojit uzly"), [&](TrackPlan& plan) {
+        if (!JoinPlanNodes(plan, a, b)) {
+            return false;
+        }
+        MakePlanPoint(plan, a);
+        MakePlanPoint(plan, b);
+        return true;
+    });
 }
 
 bool PlanDocument::JoinToPlace(const std::string& a, int x, int y)
 {
     return Edit(QStringLiteral("Spojit uzly"), [&](TrackPlan& plan) {
+        std::string id;
         if (const std::optional<std::size_t> there = PlanNodeAt(plan, x, y)) {
-            return JoinPlanNodes(plan, a, plan.nodes[*there].id);
+            id = plan.nodes[*there].id;
+        } else {
+            id = NewPlanNodeId(plan);
+            if (!AddPlanNode(plan, id, x, y)) {
+                return false;
+            }
         }
-        const std::string id = NewPlanNodeId(plan);
-        return AddPlanNode(plan, id, x, y) && JoinPlanNodes(plan, a, id);
+        if (!JoinPlanNodes(plan, a, id)) {
+            return false;
+        }
+        MakePlanPoint(plan, a);
+        MakePlanPoint(plan, id);
+        return true;
     });
 }
 

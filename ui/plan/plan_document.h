@@ -54,6 +54,7 @@ public:
     // The edits the window offers, as commands. Each gives false when it changed nothing.
     std::string PlaceNode(int x, int y);  // the new node's id; empty when a node stands there
     bool PlaceNamedNode(const std::string& id, int x, int y);
+    // A node that gets its third track by a join becomes a point (see MakePlanPoint).
     bool Join(const std::string& a, const std::string& b);
     // Joins a to a new node at x, y (or to the node standing there).
     bool JoinToPlace(const std::string& a, int x, int y);

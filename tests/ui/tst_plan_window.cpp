@@ -207,6 +207,18 @@ void PlanWindowTest::drawsWithTheMouse()
     QCOMPARE(window->Document().Plan().nodes.size(), std::size_t(3));
     window->Document().UndoStack().undo();
     QCOMPARE(window->Document().Plan().tracks.size(), std::size_t(1));
+
+    // Selecting: a drag moves the node under the mouse by whole grid steps, as one step back.
+    view.SetTool(PlanTool::Select);
+    const std::string before = Text(window->Document());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(5, 10));
+    QTest::mouseMove(viewport, at(6, 10));
+    QTest::mouseMove(viewport, at(7, 11));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(7, 11));
+    const PlanNode& moved = window->Document().Plan().nodes[*FindPlanNode(window->Document().Plan(), first)];
+    QCOMPARE(QPoint(moved.x, moved.y), QPoint(7, 11));
+    window->Document().UndoStack().undo();
+    QCOMPARE(Text(window->Document()), before);
 }
 
 void PlanWindowTest::deletesAndMovesByKeyboard()

@@ -309,12 +309,8 @@ void PlanView::mouseReleaseEvent(QMouseEvent* event)
     }
     if (moving_) {
         EndDrag();
-        if (!dragged_) {
-            QGraphicsView::mouseReleaseEvent(event);
-        }
-        return;
     }
-    QGraphicsView::mouseReleaseEvent(event);
+    QGraphicsView::mouseReleaseEvent(event);  // the scene ends its press too, moved or not
 }
 
 void PlanView::EndDrag()

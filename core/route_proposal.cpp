@@ -23,18 +23,6 @@ std::int32_t DetectorBit(int detector)
     return detector >= 1 && detector <= 2 * PlanInputCount ? std::int32_t{1} << (detector - 1) : 0;
 }
 
-// The tracks at a node in the plan's order (an unfinished plan may hold tracks to nowhere).
-std::vector<std::size_t> TracksAt(const TrackPlan& plan, const std::string& node)
-{
-    std::vector<std::size_t> tracks;
-    for (std::size_t t = 0; t < plan.tracks.size(); ++t) {
-        if (plan.tracks[t].from != plan.tracks[t].to && !plan.tracks[t].Other(node).empty()) {
-            tracks.push_back(t);
-        }
-    }
-    return tracks;
-}
-
 // A station-track section at one end of the path: the path's section there if it has a kolej,
 // else the first section with a kolej that touches the end node and is not on the path.
 std::optional<std::size_t> StationTrackAt(const TrackPlan& plan, const PlanPath& path, bool atEnd)
@@ -44,7 +32,7 @@ std::optional<std::size_t> StationTrackAt(const TrackPlan& plan, const PlanPath&
         return edge;
     }
     const std::size_t node = atEnd ? path.nodes.back() : path.nodes.front();
-    for (const std::size_t t : TracksAt(plan, plan.nodes[node].id)) {
+    for (const std::size_t t : PlanTracksAt(plan, plan.nodes[node].id)) {
         if (plan.tracks[t].kolej != 0 && std::find(path.tracks.begin(), path.tracks.end(), t) == path.tracks.end()) {
             return t;
         }
@@ -77,13 +65,13 @@ std::optional<std::int32_t> SignalAhead(const TrackPlan& plan, const PlanPath& p
             return std::nullopt;
         }
         std::string next;
-        for (const std::size_t t : TracksAt(plan, current)) {
+        for (const std::size_t t : PlanTracksAt(plan, current)) {
             const std::string_view other = plan.tracks[t].Other(current);
             if (other != previous) {
                 next = std::string(other);
             }
         }
-        if (next.empty() || TracksAt(plan, current).size() != 2) {
+        if (next.empty() || PlanTracksAt(plan, current).size() != 2) {
             return std::nullopt;
         }
         for (const PlanSignal* s : ordered) {

@@ -260,6 +260,17 @@ std::optional<std::size_t> FindPlanSignal(const TrackPlan& plan, int number, boo
     return std::nullopt;
 }
 
+std::vector<std::size_t> PlanTracksAt(const TrackPlan& plan, std::string_view node)
+{
+    std::vector<std::size_t> tracks;
+    for (std::size_t t = 0; t < plan.tracks.size(); ++t) {
+        if (plan.tracks[t].from != plan.tracks[t].to && !plan.tracks[t].Other(node).empty()) {
+            tracks.push_back(t);
+        }
+    }
+    return tracks;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 std::vector<PlanProblem> ListPlanProblems(const TrackPlan& plan)
@@ -1007,19 +1018,27 @@ public:
         : graph_(graph), visited_(nodeCount, false), targetOf_(targetOf), found_(found)
     {}
 
+    // Depth first with a stack of its own: a plan's plain nodes are not bounded, a call stack is.
     void From(std::size_t start)
     {
         path_.nodes.assign(1, start);
         visited_[start] = true;
-        Walk(start, NoSlot);
-        visited_[start] = false;
-    }
-
-private:
-    void Walk(std::size_t node, std::size_t in)
-    {
-        for (const Step& step : graph_.Exits(node, in)) {
-            const Neighbour& next = graph_.At(node, step.slot);
+        std::vector<Frame> stack{{start, NoSlot, 0, path_.switchPos}};
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const std::vector<Step>& exits = graph_.Exits(frame.node, frame.in);
+            if (frame.next == exits.size()) {
+                visited_[frame.node] = false;
+                path_.switchPos = frame.before;
+                stack.pop_back();
+                if (!stack.empty()) {
+                    path_.nodes.pop_back();
+                    path_.tracks.pop_back();
+                }
+                continue;
+            }
+            const Step& step = exits[frame.next++];
+            const Neighbour& next = graph_.At(frame.node, step.slot);
             if (visited_[next.node]) {
                 continue;
             }
@@ -1029,20 +1048,26 @@ private:
             }
             path_.nodes.push_back(next.node);
             path_.tracks.push_back(next.track);
-            const std::size_t arrival = graph_.Back(node, step.slot);
+            const std::size_t arrival = graph_.Back(frame.node, step.slot);
             if (const int target = targetOf_[next.node]; target >= 0) {
                 PlanPath reached = path_;
                 graph_.Arrive(reached, next.node, arrival);
                 found_[static_cast<std::size_t>(target)].push_back(std::move(reached));
             }
             visited_[next.node] = true;
-            Walk(next.node, arrival);
-            visited_[next.node] = false;
-            path_.nodes.pop_back();
-            path_.tracks.pop_back();
-            path_.switchPos = before;
+            stack.push_back({next.node, arrival, 0, before});  // invalidates frame
         }
     }
+
+private:
+    // A node on the current path: how it was entered, the next of its exits to try, and the
+    // point positions before the step that brought the walk there.
+    struct Frame {
+        std::size_t node;
+        std::size_t in;
+        std::size_t next;
+        std::array<int, PlanPointCount> before;
+    };
 
     const PlanGraph& graph_;
     std::vector<bool> visited_;

@@ -120,6 +120,8 @@ std::optional<std::size_t> FindPlanNode(const TrackPlan& plan, std::string_view 
 std::optional<std::size_t> FindPlanTrack(const TrackPlan& plan, std::string_view a, std::string_view b);
 std::optional<std::size_t> FindPlanButton(const TrackPlan& plan, int number);
 std::optional<std::size_t> FindPlanSignal(const TrackPlan& plan, int number, bool partner);
+// The tracks that touch a node (a track from a node to itself left out), in the plan's order.
+std::vector<std::size_t> PlanTracksAt(const TrackPlan& plan, std::string_view node);
 
 // ---------------------------------------------------------------------------------------------
 // Problems: what keeps a plan from being used, each at the element it concerns.
@@ -141,7 +143,8 @@ struct PlanProblem {
 // more than two tracks that is neither point nor crossing, an end with other than one track, a
 // signal at a missing node or whose `toward` is not a neighbour, a button at a missing node.
 // An empty list: the plan is complete. An unfinished plan is still a plan: it can be written,
-// and the walks below use whatever of it is sound (a broken point or crossing passes nothing).
+// and the walks below use whatever of it is sound (a broken point or crossing, or a plain node
+// with more than two tracks, passes nothing).
 std::vector<PlanProblem> ListPlanProblems(const TrackPlan& plan);
 
 // ---------------------------------------------------------------------------------------------

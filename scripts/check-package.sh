@@ -42,6 +42,7 @@ expected=(
   "usr/share/doc/voskar-cfg/changelog.gz gzip"
   "usr/share/doc/voskar-cfg/examples/stanice-zapad.txt text"
   "usr/share/doc/voskar-cfg/examples/stanice-zapad-k20.txt text"
+  "usr/share/doc/voskar-cfg/examples/stanice-zapad.plan text"
 )
 for entry in "${expected[@]}"; do
   path=${entry%% *}

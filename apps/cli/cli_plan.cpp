@@ -21,7 +21,8 @@ bool LoadPlanForCommand(const std::string& name, TrackPlan& plan, std::ostream& 
 {
     PlanReadOutcome outcome = LoadPlanFile(name);
     if (!outcome.ok) {
-        ErrorLine(err) << name << ": " << outcome.RefusalText() << '\n';
+        // A plan that did not open names itself; a refusal names its line.
+        ErrorLine(err) << (outcome.line > 0 ? name + ": " : std::string()) << outcome.RefusalText() << '\n';
         return false;
     }
     plan = std::move(outcome.plan);

@@ -311,6 +311,24 @@ TEST(PlanWalk, FollowsTheRoutesPointPositions)
     }
 }
 
+// An unfinished plan is walked as far as it is sound: a point short of a track passes nothing.
+TEST(PlanWalk, UnfinishedPointPassesNothing)
+{
+    const PlanReadOutcome outcome = ParsePlanText(
+        "VOSKAR-PLAN 1\n"
+        "node A 0 0\nnode P 1 0 point=1 toe=A straight=B diverging=C\n"
+        "node B 2 0\nnode C 2 1\n"
+        "track A P\ntrack P B\n"
+        "button TL1 at=A\nbutton TL2 at=B\n",
+        PlanReading::Unfinished);
+    ASSERT_TRUE(outcome.ok) << outcome.RefusalText();
+    ASSERT_EQ(outcome.problems.size(), 1u);
+    const PlanWalk walk = WalkRoute(outcome.plan, Route(1, 2, {1}));
+    EXPECT_EQ(walk.end, WalkEnd::PlanEnd);
+    EXPECT_EQ(walk.text, "končí v uzlu P");
+    EXPECT_TRUE(FindPlanPaths(outcome.plan, 0, 2).empty());
+}
+
 // The window draws what a walk used: the tracks between its nodes and the legs it took.
 TEST(PlanWalk, GivesTheTracksAndLegsWalked)
 {

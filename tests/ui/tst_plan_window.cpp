@@ -301,9 +301,11 @@ void PlanWindowTest::proposalsAppliedToAnEmptyConfiguration()
 
     int rows = 0;
     int checked = 0;
+    bool noMinMax = false;
     WhenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<ProposalDialog*>(modal);
         rows = dialog != nullptr ? dialog->Table().rowCount() : 0;
+        noMinMax = !(modal->windowFlags() & Qt::WindowMinMaxButtonsHint);
         for (int row = 0; row < rows; ++row) {  // every one new, so every one checked
             checked += dialog->Table().item(row, 0)->checkState() == Qt::Checked ? 1 : 0;
         }
@@ -312,6 +314,7 @@ void PlanWindowTest::proposalsAppliedToAnEmptyConfiguration()
     window->ProposeRoutes();
     QVERIFY(rows > 0);
     QCOMPARE(checked, rows);
+    QVERIFY(noMinMax);
     QVERIFY(app.Form().Status().Unsaved());
 
     // Every sample route is there with its derivable fields; everything else is as an empty

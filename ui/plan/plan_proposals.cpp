@@ -34,7 +34,6 @@ ProposalDialog::ProposalDialog(const TrackPlan& plan, const RouteTable& routes, 
 {
     setObjectName(QStringLiteral("ProposalForm1"));
     setWindowTitle(QStringLiteral("Navrhnout cesty"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setSizeGripEnabled(true);
     resize(900, 420);
 

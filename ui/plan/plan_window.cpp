@@ -331,6 +331,7 @@ void PlanWindow::Open()
 {
     if (!placed_) {
         RestorePlace();
+        view_->ZoomToPlan();
         placed_ = true;
     }
     // The plan last used with this configuration's file, unless the window holds unsaved edits.

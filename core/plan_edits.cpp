@@ -161,6 +161,41 @@ bool RenamePlanNode(TrackPlan& plan, const std::string& oldId, const std::string
     return true;
 }
 
+bool SplitPlanTrack(TrackPlan& plan, std::string_view a, std::string_view b, const std::string& id, int x, int y)
+{
+    const std::optional<std::size_t> found = FindPlanTrack(plan, a, b);
+    if (!found || PlanNodeAt(plan, x, y) || !AddPlanNode(plan, id, x, y)) {
+        return false;
+    }
+    PlanTrack second = plan.tracks[*found];
+    PlanTrack& first = plan.tracks[*found];
+    const std::string from = first.from;
+    const std::string to = first.to;
+    first.to = id;
+    first.line = 0;
+    second.from = id;
+    second.line = 0;
+    plan.tracks.push_back(std::move(second));
+    const auto renameAt = [&](const std::string& node, const std::string& far) {
+        PlanNode& n = plan.nodes[*FindPlanNode(plan, node)];
+        for (std::string* role : {&n.toe, &n.straight, &n.diverging}) {
+            Rename(*role, far, id);
+        }
+        for (auto& [one, other] : n.cross) {
+            Rename(one, far, id);
+            Rename(other, far, id);
+        }
+        for (PlanSignal& signal : plan.planSignals) {
+            if (signal.at == node) {
+                Rename(signal.toward, far, id);
+            }
+        }
+    };
+    renameAt(from, to);
+    renameAt(to, from);
+    return true;
+}
+
 void RemovePlanTrack(TrackPlan& plan, std::string_view a, std::string_view b)
 {
     std::erase_if(plan.tracks, [&](const PlanTrack& track) { return track.Joins(a, b); });

@@ -35,6 +35,11 @@ bool MovePlanNodes(TrackPlan& plan, const std::vector<std::string>& ids, int dx,
 // Renames a node and every reference to it. False when newId is no id or taken.
 bool RenamePlanNode(TrackPlan& plan, const std::string& oldId, const std::string& newId);
 
+// A new node at x, y in the middle of the track between a and b: two tracks with the first
+// one's detector, station track and sensor, and the points, crossings and signals that named the
+// far end now name the new node. False, and nothing changed, when there is no such track, the id
+// is taken or no id, or a node stands at x, y.
+bool SplitPlanTrack(TrackPlan& plan, std::string_view a, std::string_view b, const std::string& id, int x, int y);
 // The track between a and b goes; the points and crossings at its ends forget the other end.
 void RemovePlanTrack(TrackPlan& plan, std::string_view a, std::string_view b);
 // The node goes with its tracks, its signals and buttons, and the signals that faced it.

@@ -63,6 +63,26 @@ TEST(PlanEdits, RemovingATrackTakesTheSignalsAlongIt)
     EXPECT_EQ(plan.nodes[*FindPlanNode(plan, "p")].toe, "");
 }
 
+TEST(PlanEdits, SplitKeepsWhatTheTrackCarriedAndWhatNamedItsEnds)
+{
+    TrackPlan plan = SmallThroat();
+    ASSERT_TRUE(SplitPlanTrack(plan, "p", "a", "m", 5, 10));  // named in the other order
+    EXPECT_FALSE(FindPlanTrack(plan, "a", "p"));
+    ASSERT_TRUE(FindPlanTrack(plan, "a", "m"));
+    ASSERT_TRUE(FindPlanTrack(plan, "m", "p"));
+    EXPECT_EQ(plan.tracks[*FindPlanTrack(plan, "a", "m")].detector, 1);
+    EXPECT_EQ(plan.tracks[*FindPlanTrack(plan, "m", "p")].detector, 1);
+    EXPECT_EQ(plan.nodes[*FindPlanNode(plan, "p")].toe, "m");
+    EXPECT_EQ(plan.planSignals[*FindPlanSignal(plan, 1, false)].toward, "m");
+    EXPECT_TRUE(ListPlanProblems(plan).empty());
+
+    const std::string before = FormatPlanText(plan);
+    EXPECT_FALSE(SplitPlanTrack(plan, "a", "p", "n", 3, 10));   // no such track any more
+    EXPECT_FALSE(SplitPlanTrack(plan, "p", "b", "a", 15, 10));  // id taken
+    EXPECT_FALSE(SplitPlanTrack(plan, "p", "b", "n", 20, 10));  // b stands there
+    EXPECT_EQ(FormatPlanText(plan), before);
+}
+
 TEST(PlanEdits, RenameReachesEveryReference)
 {
     TrackPlan plan = SmallThroat();

@@ -20,6 +20,7 @@
 
 #include "config_file.h"
 #include "plan_document.h"
+#include "plan_edits.h"
 #include "plan_proposals.h"
 #include "plan_scene.h"
 #include "plan_view.h"
@@ -207,6 +208,16 @@ void PlanWindowTest::drawsWithTheMouse()
     QCOMPARE(window->Document().Plan().nodes.size(), std::size_t(3));
     window->Document().UndoStack().undo();
     QCOMPARE(window->Document().Plan().tracks.size(), std::size_t(1));
+
+    // A click on the track puts a node into it, at the grid corner nearest to the click.
+    const PlanNode& end = window->Document().Plan().nodes[1];
+    const QPointF middle = (PlanScenePoint(5, 10) + PlanScenePoint(end.x, end.y)) / 2;
+    const QPoint corner = PlanGridPoint(middle);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, view.mapFromScene(middle));
+    QCOMPARE(window->Document().Plan().nodes.size(), std::size_t(4));
+    QCOMPARE(window->Document().Plan().tracks.size(), std::size_t(2));
+    QVERIFY(PlanNodeAt(window->Document().Plan(), corner.x(), corner.y()));
+    window->Document().UndoStack().undo();
 
     // Selecting: a drag moves the node under the mouse by whole grid steps, as one step back.
     view.SetTool(PlanTool::Select);

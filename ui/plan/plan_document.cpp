@@ -157,6 +157,14 @@ bool PlanDocument::JoinToPlace(const std::string& a, int x, int y)
     });
 }
 
+std::string PlanDocument::SplitTrack(const PlanElementRef& track, int x, int y)
+{
+    const std::string id = NewPlanNodeId(plan_);
+    const bool split = Edit(QStringLiteral("Rozdělit úsek"),
+                            [&](TrackPlan& plan) { return SplitPlanTrack(plan, track.Key, track.Other, id, x, y); });
+    return split ? id : std::string();
+}
+
 bool PlanDocument::Move(const std::vector<std::string>& ids, int dx, int dy)
 {
     // Moves of one selection in a row are one step back.

@@ -58,6 +58,8 @@ public:
     bool Join(const std::string& a, const std::string& b);
     // Joins a to a new node at x, y (or to the node standing there).
     bool JoinToPlace(const std::string& a, int x, int y);
+    // A new node at x, y on the track: the track becomes two. The new node's id; empty: nothing.
+    std::string SplitTrack(const PlanElementRef& track, int x, int y);
     bool Move(const std::vector<std::string>& ids, int dx, int dy);
     bool Remove(const std::vector<PlanElementRef>& elements);
     bool RenameNode(const std::string& oldId, const std::string& newId);

@@ -298,8 +298,12 @@ void PlanView::mouseReleaseEvent(QMouseEvent* event)
                 }
             }
         } else {
+            // A click on a track puts a node into it; elsewhere it places a node alone.
             const QPoint corner = PlanGridPoint(at);
-            const std::string id = document_.PlaceNode(corner.x(), corner.y());
+            const std::optional<PlanElementRef> element = scene_.ElementAt(at);
+            const std::string id = element && element->Kind == PlanElementKind::Track
+                                       ? document_.SplitTrack(*element, corner.x(), corner.y())
+                                       : document_.PlaceNode(corner.x(), corner.y());
             if (!id.empty()) {
                 scene_.Select({NodeRef(id)});
             }

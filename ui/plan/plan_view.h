@@ -2,10 +2,10 @@
 
 // The view of the drawing: the grid, zoom (Ctrl + wheel, Ctrl+0 back to the whole plan), and the
 // mouse and keys that edit the plan through its document. In drawing mode a click on the grid
-// places a node and a drag from a node joins it to the node (or the new node) where the drag
-// ends, straight or at 45°; in selecting mode a click or a frame selects and a drag moves the
-// selected nodes. Arrow keys move the selection by one grid step in either mode; Alt + arrow
-// selects the nearest node that way (with Shift, adds it to the selection).
+// places a node (a click on a track puts one into it), and a drag from a node joins it to the node
+// (or the new node) where the drag ends, straight or at 45°; in selecting mode a click or a frame
+// selects and a drag moves the selected nodes. Arrow keys move the selection by one grid step in
+// either mode; Alt + arrow selects the nearest node that way (with Shift, adds it).
 
 #include <QGraphicsView>
 #include <QPoint>

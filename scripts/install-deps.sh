@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make
-  qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
+  qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev
   xvfb xauth openbox fonts-dejavu-core fonts-dejavu-extra imagemagick
   poppler-utils

@@ -61,6 +61,7 @@ MainMenuItems BuildMainMenu(QMenuBar& bar, AppSettings& settings, TransferEngine
     // Beside the written items, after them.
     AddSeparator(configuration, "N4");
     items.KontrolaCest1 = AddItem(configuration, "KontrolaCest1", QStringLiteral("Kontrola &cest…"));
+    items.Kolejiste1 = AddItem(configuration, "Kolejiste1", QStringLiteral("Kole&jiště…"));
 
     QMenu* transfer = AddMenu(bar, "Prenos1", QStringLiteral("&Přenos       "));
     items.KonfiguraceRS2321 = AddItem(transfer, "KonfiguraceRS2321", QStringLiteral("&Nastavení RS232"));

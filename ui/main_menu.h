@@ -29,6 +29,7 @@ struct MainMenuItems {
     QAction* Manulnzen1 = nullptr;
     QAction* Testnastavencesty1 = nullptr;
     QAction* KontrolaCest1 = nullptr;
+    QAction* Kolejiste1 = nullptr;
     // "Přenos"
     QAction* KonfiguraceRS2321 = nullptr;
     QAction* ReadData1 = nullptr;

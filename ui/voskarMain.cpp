@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include "message_presenter.h"
 #include "module_commands.h"
 #include "module_panel.h"
+#include "plan_window.h"
 #include "port_list.h"
 #include "port_session.h"
 #include "route_check_view.h"
@@ -94,6 +96,7 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     // The other windows take about a third of the start; they are created once this one is on
     // the screen (firstShown), or sooner where a command or a test asks for one.
     connect(this, &TMainForm1::firstShown, this, &TMainForm1::CreateWindows);
+    stateFolder_ = options.Folders.State;
     keeper_ = new EditKeeper(config_, editStatus_, engine_, events_, *statusLine_, options.Folders, this);
     connect(keeper_, &EditKeeper::restored, this, &TMainForm1::ShowConfiguration);
     connect(keeper_, &EditKeeper::kept, this, &TMainForm1::HistoryKept);
@@ -168,6 +171,7 @@ void TMainForm1::BuildMenu()
     connect(menu.Manulnzen1, &QAction::triggered, this, &TMainForm1::Manulnzen1Click);
     connect(menu.Testnastavencesty1, &QAction::triggered, this, &TMainForm1::Testnastavencesty1Click);
     connect(menu.KontrolaCest1, &QAction::triggered, checks_, &RouteCheckView::ShowList);
+    connect(menu.Kolejiste1, &QAction::triggered, this, &TMainForm1::Kolejiste1Click);
     connect(menu.KonfiguraceRS2321, &QAction::triggered, this, &TMainForm1::KonfiguraceRS2321Click);
     connect(menu.ReadData1, &QAction::triggered, this, &TMainForm1::ReadData1Click);
     connect(menu.VerifData1, &QAction::triggered, this, &TMainForm1::VerifData1Click);
@@ -428,6 +432,22 @@ void TMainForm1::Testnastavencesty1Click()
     engine_.SendSimulationEnd();
 }
 
+void TMainForm1::Kolejiste1Click()
+{
+    if (planWindow_ == nullptr) {
+        planWindow_ = new PlanWindow(context_, editStatus_, {nullptr, stateFolder_}, this);
+        // The window applies proposals only when they change a route.
+        connect(planWindow_, &PlanWindow::configurationEdited, this, [this] {
+            editStatus_.Edited();
+            ShowConfiguration();
+        });
+        connect(Table1->selectionModel(), &QItemSelectionModel::selectionChanged, planWindow_,
+                [this] { planWindow_->SelectRoute(SelectedRoute()); });
+    }
+    planWindow_->Open();
+    planWindow_->SelectRoute(SelectedRoute());
+}
+
 void TMainForm1::EditAccepted(const ImageBytes& before)
 {
     // An OK that changed no byte leaves the configuration as saved as it was.
@@ -440,6 +460,9 @@ void TMainForm1::EditAccepted(const ImageBytes& before)
 void TMainForm1::ShowConfiguration()
 {
     RefreshRouteTable();
+    if (planWindow_ != nullptr) {
+        planWindow_->RoutesChanged();
+    }
     ShowEditStatus();
 }
 

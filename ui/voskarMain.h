@@ -29,6 +29,7 @@ class FileChooser;
 class MessagePresenter;
 class ModuleCommands;
 class ModulePanel;
+class PlanWindow;
 class PortLister;
 class RouteCheckView;
 class RouteGrid;
@@ -111,6 +112,7 @@ public slots:
     void Zruencesty1Click();
     void Manulnzen1Click();
     void Testnastavencesty1Click();
+    void Kolejiste1Click();  // the plan window, made at its first opening
     // Menu "Přenos"
     void KonfiguraceRS2321Click();
     void ReadData1Click();
@@ -168,12 +170,14 @@ private:
     std::unique_ptr<RouteSheetCommands> sheet_;
     EditStatus editStatus_;
     EditKeeper* keeper_ = nullptr;  // the unsaved copy and the module history
+    QString stateFolder_;           // given to the plan window for its own unsaved copy
 
     bool developerMode_ = false;
 
     RouteGrid* Table1 = nullptr;
     ModulePanel* panel_ = nullptr;
     StatusLine* statusLine_ = nullptr;
+    PlanWindow* planWindow_ = nullptr;
     RouteCheckView* checks_ = nullptr;          // the findings of the route checks on the list, grid and status line
     std::unique_ptr<ModuleCommands> commands_;  // the port and the flows of the module commands
     QTimer* Timer1 = nullptr;

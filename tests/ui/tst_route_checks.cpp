@@ -140,8 +140,9 @@ void RouteChecksTest::menuItemEndsConfigurationAfterItsSeparator()
         names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
     }
     QCOMPARE(names, QStringList({"Konfiguracevhybek1", "Definicecesty1", "Kopiecesty2", "Zruencesty1", "-",
-                                 "Manulnzen1", "Testnastavencesty1", "-", "KontrolaCest1"}));
-    QCOMPARE(menu->actions().last()->text(), QStringLiteral("Kontrola &cest…"));
+                                 "Manulnzen1", "Testnastavencesty1", "-", "KontrolaCest1", "Kolejiste1"}));
+    QCOMPARE(app.Menu<QAction>("KontrolaCest1")->text(), QStringLiteral("Kontrola &cest…"));
+    QCOMPARE(app.Menu<QAction>("Kolejiste1")->text(), QStringLiteral("Kole&jiště…"));
 
     app.Menu<QAction>("KontrolaCest1")->trigger();
     QVERIFY(List(app)->isVisible());

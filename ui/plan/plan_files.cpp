@@ -1,0 +1,60 @@
+#include "plan_files.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace voskar {
+
+namespace {
+
+QString Run(QFileDialog& dialog, QString& lastFolder)
+{
+    if (!lastFolder.isEmpty() && dialog.directory().isEmpty()) {
+        dialog.setDirectory(lastFolder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}  // namespace
+
+QString QtPlanFileDialogs::ChooseOpenPlan(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Otevřít kolejiště"), lastFolder_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromUtf8(PlanFileFilter));
+    return Run(dialog, lastFolder_);
+}
+
+QString QtPlanFileDialogs::ChooseSavePlan(QWidget* parent, const QString& current)
+{
+    QFileDialog dialog(parent, QStringLiteral("Uložit kolejiště"), current.isEmpty() ? lastFolder_ : current);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromUtf8(PlanFileFilter));
+    dialog.setDefaultSuffix(QString::fromUtf8(PlanFileSuffix));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    return Run(dialog, lastFolder_);
+}
+
+QString QtPlanFileDialogs::ChooseImage(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Exportovat obrázek"), lastFolder_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)")});
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.startsWith(QStringLiteral("SVG")) ? QStringLiteral("svg")
+                                                                         : QStringLiteral("png"));
+    });
+    return Run(dialog, lastFolder_);
+}
+
+}  // namespace voskar

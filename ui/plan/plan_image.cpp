@@ -1,0 +1,53 @@
+#include "plan_image.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+
+#include <QSvgGenerator>
+
+namespace voskar {
+
+namespace {
+
+constexpr double Margin = 16;
+constexpr double PixelsPerUnit = 2.0;  // a sharp PNG: two pixels for each scene unit
+
+}  // namespace
+
+bool WritePlanImage(QGraphicsScene& scene, const QString& path)
+{
+    const QRectF source = scene.itemsBoundingRect().adjusted(-Margin, -Margin, Margin, Margin);
+    const QList<QGraphicsItem*> selected = scene.selectedItems();
+    scene.clearSelection();  // the picture shows the plan, not what the user has selected
+    bool written = false;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(source.size().toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), source.size()));
+        svg.setTitle(QStringLiteral("Kolejiště"));
+        QPainter painter;
+        if (painter.begin(&svg)) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            scene.render(&painter, QRectF(QPointF(0, 0), source.size()), source);
+            written = painter.end();
+        }
+    } else {
+        QImage image((source.size() * PixelsPerUnit).toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        scene.render(&painter, QRectF(image.rect()), source);
+        painter.end();
+        written = image.save(path, "PNG");
+    }
+    for (QGraphicsItem* item : selected) {
+        item->setSelected(true);
+    }
+    return written;
+}
+
+}  // namespace voskar

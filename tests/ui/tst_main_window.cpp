@@ -396,7 +396,7 @@ void MainWindowTest::menuCaptionsAndShortcuts()
                  "Soubor       |Načíst data|Uložit data|Tisk přehledu…|Export přehledu do PDF…|"
                  "Export přehledu do CSV…|Historie modulu…|-|Exit",
                  "Konfigurace        |Konfigurace periferií |Definice vlakové cesty|Kopie vlakové cesty|"
-                 "Zrušení nadef. cesty|-|Test periferií/monitoring|Simulace VOSKAR č.2|-|Kontrola cest…",
+                 "Zrušení nadef. cesty|-|Test periferií/monitoring|Simulace VOSKAR č.2|-|Kontrola cest…|Kolejiště…",
                  "Přenos       |Nastavení RS232|-|Načíst data z modulu|Verifikovat data s modulem|"
                  "Uložit data do modulu|-|Rychlý přenos",
                  "Info    |O programu",

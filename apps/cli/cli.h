@@ -9,7 +9,7 @@
 #include "app_settings.h"
 #include "module_history.h"
 #include "port_session.h"
-#include "qt_serial_line.h"
+#include "system_serial_line.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -65,7 +65,7 @@ struct CliPort {
     bool Open(const GlobalOptions& options);
 
     AppSettings Settings;
-    QtSerialLine Serial;
+    SystemSerialLine Serial;
     PortSession Session;
 };
 

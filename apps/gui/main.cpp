@@ -11,7 +11,7 @@
 #include "live_state.h"
 #include "message_presenter.h"
 #include "port_session.h"
-#include "qt_serial_line.h"
+#include "system_serial_line.h"
 #include "transfer_engine.h"
 #include "version.h"
 #include "voskarMain.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 
     voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
     voskar::ConfigData config;
-    voskar::QtSerialLine line;
+    voskar::SystemSerialLine line;
     voskar::PortSession port(settings, line);
     voskar::LiveState live;
     voskar::EngineEvents events;

@@ -2,7 +2,8 @@
 # Installs, from Debian packages and only when missing, everything the build, the tests and the
 # package (scripts/package.sh) need.
 #   scripts/install-deps.sh [--package-windows] [--qt-source]
-# --package-windows adds what scripts/package-windows.sh needs beyond the test command (NSIS, zip);
+# --package-windows adds what scripts/package-windows.sh and its trial under wine need beyond the
+# test command (NSIS, zip, xdotool);
 # --qt-source adds Debian's source entries, from which scripts/windows/build-qt.sh takes Qt.
 set -euo pipefail
 
@@ -22,7 +23,7 @@ packages=(
 qt_source=no
 for argument in "$@"; do
   case $argument in
-    --package-windows) packages+=(nsis zip) ;;
+    --package-windows) packages+=(nsis zip xdotool) ;;
     --qt-source) qt_source=yes packages+=(dpkg-dev xz-utils) ;;
     *)
       echo "unknown option: $argument" >&2

@@ -137,7 +137,7 @@ cp "${examples[0]}" "$czech"
 check "show of a file named with Czech letters and spaces" same_as_linux czech show "$czech"
 
 # The virtual module on a pseudo-terminal, registered with wine as COM5.
-"$module" --load "${examples[0]}" --line-speed 9600 </dev/null >"$work/module.out" 2>"$work/module.log" &
+"$module" --load "${examples[0]}" </dev/null >"$work/module.out" 2>"$work/module.log" &
 module_pid=$!
 device=
 for _ in $(seq 1 100); do
@@ -154,20 +154,45 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /t REG_SZ /d "$device" /f >/dev/
 wineserver -k 2>/dev/null || true # the port mapping counts from the next start of wine
 wineserver -w 2>/dev/null || true
 cli_port() { wine "$cli_exe" --port COM5 --tick-ms 10 "$@"; }
+read_matches() {
+  cli_port read "$(winepath -w "$work/out")\\read.txt" >/dev/null 2>"$work/read.err" &&
+    "$linux_cli" diff "${examples[0]}" "$work/out/read.txt" >/dev/null
+}
+store_verifies() {
+  cli_port store "$(winepath -w "${examples[1]:-${examples[0]}}")" --verify --force >/dev/null 2>"$work/store.err"
+}
 check "identify through COM5" cli_port identify
-check "read through COM5 matches the module's file" \
-  bash -c "$(declare -f cli_port); cli_exe='$cli_exe'; cli_port read '$(winepath -w "$work/out")\\read.txt' >/dev/null 2>&1 && \
-    '$linux_cli' diff '${examples[0]}' '$work/out/read.txt' >/dev/null"
-other=${examples[1]:-${examples[0]}}
-check "store --verify through COM5" \
-  bash -c "$(declare -f cli_port); cli_exe='$cli_exe'; cli_port store '$(winepath -w "$other")' --verify --force >/dev/null 2>&1"
-check "a port that does not exist says so" \
-  bash -c "! wine '$cli_exe' --port COM9 identify 2>&1 | grep -q 'COM9'; [ \${PIPESTATUS[0]} -ne 0 ]" || true
+check "read through COM5 gives the module's configuration" read_matches
+check "store --verify through COM5" store_verifies
+missing_port() {
+  local status=0
+  wine "$cli_exe" --port COM9 identify >"$work/com9.out" 2>"$work/com9.err" || status=$?
+  [ "$status" -ne 0 ] && grep -q 'COM9' "$work/com9.err"
+}
+check "a port that does not exist: the open fails naming COM9" missing_port
 
 if [ "$window" = 1 ]; then
   wine "$installed/voskar-cfg.exe" >/dev/null 2>&1 &
-  sleep "${VOSKAR_WINE_WAIT:-15}"
-  import -window root "$root/docs/windows-wine.png" && echo "screenshot: docs/windows-wine.png"
+  wait_s=${VOSKAR_WINE_WAIT:-20}
+  window_id=
+  for _ in $(seq 1 "$wait_s"); do
+    window_id=$(xdotool search --name 'Voskar' 2>/dev/null | head -n 1 || true)
+    [ -n "$window_id" ] && break
+    sleep 1
+  done
+  check "voskar-cfg.exe shows its window" test -n "$window_id"
+  if [ -n "$window_id" ]; then
+    # "Soubor → Načíst data" (Ctrl+O), the sample's Windows path into the file dialog, Enter.
+    sleep 2
+    xdotool windowactivate --sync "$window_id" key ctrl+o 2>/dev/null || true
+    sleep 3
+    xdotool type --delay 20 "$(winepath -w "$root/${examples[0]}")" 2>/dev/null || true
+    xdotool key Return 2>/dev/null || true
+    sleep 3
+    import -window root "$work/window.png"
+    cp "$work/window.png" "$root/docs/windows-wine.png"
+    echo "      screenshot: docs/windows-wine.png"
+  fi
 fi
 
 echo "$passed passed, $failed failed"

@@ -6,7 +6,8 @@ set(VOSKAR_MINGW_TRIPLET x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${VOSKAR_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VOSKAR_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${VOSKAR_MINGW_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${VOSKAR_MINGW_TRIPLET})
+# A Qt built for Windows joins the roots through -DCMAKE_FIND_ROOT_PATH.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VOSKAR_MINGW_TRIPLET})
 # Programs (moc, rcc, uic) come from the build machine; libraries and headers from the target.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -4,7 +4,8 @@
 ; Start-menu entry with the icon and an uninstaller listed in Windows' installed programs.
 ; /S installs silently; /CurrentUser or /AllUsers chooses without asking.
 
-Unicode true
+; A 64-bit installer for the 64-bit program: it needs no 32-bit layer (WOW64) to run.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define APP_NAME "Voskar CFG"
@@ -23,7 +24,6 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
 !include MultiUser.nsh
 !include MUI2.nsh
-!include x64.nsh
 
 Name "${APP_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -43,16 +43,10 @@ BrandingText "${APP_NAME} ${VERSION}"
 !insertmacro MUI_LANGUAGE "Czech"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "${APP_NAME} potřebuje 64bitová Windows."
-    Abort
-  ${EndIf}
-  SetRegView 64
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
 Function un.onInit
-  SetRegView 64
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 

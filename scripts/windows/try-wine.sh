@@ -185,13 +185,22 @@ if [ "$window" = 1 ]; then
     # "Soubor → Načíst data" (Ctrl+O), the sample's Windows path into the file dialog, Enter.
     sleep 2
     xdotool windowactivate --sync "$window_id" key ctrl+o 2>/dev/null || true
-    sleep 3
-    xdotool type --delay 20 "$(winepath -w "$root/${examples[0]}")" 2>/dev/null || true
+    sleep 4
+    # Wine's file dialog opens with the focus in its list: a click into its "File name" field
+    # (46 pixels above its bottom edge, in the middle of its width) first.
+    dialog=$(xdotool search --name 'Načíst data' 2>/dev/null | head -n 1 || true)
+    if [ -n "$dialog" ]; then
+      eval "$(xdotool getwindowgeometry --shell "$dialog")"
+      xdotool mousemove $((X + WIDTH * 55 / 100)) $((Y + HEIGHT - 46)) click 1
+      sleep 0.5
+    fi
+    xdotool type --delay 20 "$(winepath -w "$root/${examples[1]:-${examples[0]}}")" 2>/dev/null || true
     xdotool key Return 2>/dev/null || true
-    sleep 3
-    import -window root "$work/window.png"
+    sleep 4
+    eval "$(xdotool getwindowgeometry --shell "$window_id")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png"
     cp "$work/window.png" "$root/docs/windows-wine.png"
-    echo "      screenshot: docs/windows-wine.png"
+    echo "      screenshot: docs/windows-wine.png (a look at it tells whether the grid shows the routes)"
   fi
 fi
 

@@ -86,14 +86,16 @@ check "Start-menu entry" test -f "$(winepath -u "$start_menu\\Microsoft\\Windows
 check "uninstaller" test -f "$installed/uninstall.exe"
 cli_exe=$installed/voskar-cli.exe
 
-# One voskar-cli command on both systems: standard output, standard error and exit status must
-# be the same, byte for byte. The files are given with their Windows names to the Windows one.
+# One voskar-cli command on both systems: standard output and exit status must be the same,
+# byte for byte.
 same_as_linux() {
   local name=$1
   shift
   local linux_args=() windows_args=() arg
   for arg in "$@"; do
-    if [ -e "$arg" ] || [[ "$arg" == "$work"/* ]]; then
+    # An absolute path gets its Windows name; a relative one, with its slashes, names the same
+    # file on both, and so prints the same.
+    if [[ "$arg" == /* ]]; then
       linux_args+=("$arg")
       windows_args+=("$(winepath -w "$arg")")
     else

@@ -3,7 +3,7 @@
 # package (scripts/package.sh) need.
 #   scripts/install-deps.sh [--package-windows] [--qt-source]
 # --package-windows adds what scripts/package-windows.sh and its trial under wine need beyond the
-# test command (NSIS, zip, xdotool);
+# test command (NSIS, zip, xdotool, openbox);
 # --qt-source adds Debian's source entries, from which scripts/windows/build-qt.sh takes Qt.
 set -euo pipefail
 
@@ -23,7 +23,7 @@ packages=(
 qt_source=no
 for argument in "$@"; do
   case $argument in
-    --package-windows) packages+=(nsis zip xdotool) ;;
+    --package-windows) packages+=(nsis zip xdotool openbox) ;;
     --qt-source) qt_source=yes packages+=(dpkg-dev xz-utils) ;;
     *)
       echo "unknown option: $argument" >&2

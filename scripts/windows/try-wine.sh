@@ -39,9 +39,11 @@ done
 work=$(mktemp -d)
 module_pid=
 xvfb_pid=
+openbox_pid=
 cleanup() {
   [ -z "$module_pid" ] || kill "$module_pid" 2>/dev/null || true
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  [ -z "$openbox_pid" ] || kill "$openbox_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -56,7 +58,10 @@ if [ "$window" = 1 ]; then
   xvfb_pid=$!
   sleep 1
   export DISPLAY=$display
-  command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }
+  # A window manager, without which a window cannot be activated for the keys sent to it.
+  openbox >/dev/null 2>&1 &
+  openbox_pid=$!
+  sleep 1
 else
   unset DISPLAY
 fi
@@ -178,7 +183,7 @@ if [ "$window" = 1 ]; then
   wait_s=${VOSKAR_WINE_WAIT:-20}
   window_id=
   for _ in $(seq 1 "$wait_s"); do
-    window_id=$(xdotool search --name 'Voskar' 2>/dev/null | head -n 1 || true)
+    window_id=$(xdotool search --onlyvisible --name 'Voskar' 2>/dev/null | head -n 1 || true)
     [ -n "$window_id" ] && break
     sleep 1
   done
@@ -188,19 +193,20 @@ if [ "$window" = 1 ]; then
     sleep 2
     xdotool windowactivate --sync "$window_id" key ctrl+o 2>/dev/null || true
     sleep 4
-    # Wine's file dialog opens with the focus in its list: a click into its "File name" field
-    # (46 pixels above its bottom edge, in the middle of its width) first.
-    dialog=$(xdotool search --name 'Načíst data' 2>/dev/null | head -n 1 || true)
+    # Wine's file dialog ("Načíst data") opens with the focus in its list: a click into its
+    # "File name" field (44 pixels above its bottom edge, a little right of its middle) first.
+    dialog=$(xdotool search --onlyvisible --name 'st data$' 2>/dev/null | head -n 1 || true)
     if [ -n "$dialog" ]; then
       eval "$(xdotool getwindowgeometry --shell "$dialog")"
-      xdotool mousemove $((X + WIDTH * 55 / 100)) $((Y + HEIGHT - 46)) click 1
+      xdotool mousemove $((X + WIDTH * 55 / 100)) $((Y + HEIGHT - 44)) click 1
       sleep 0.5
     fi
     xdotool type --delay 20 "$(winepath -w "$root/${examples[1]:-${examples[0]}}")" 2>/dev/null || true
     xdotool key Return 2>/dev/null || true
     sleep 4
+    # The window with its title bar and menu, which lie above the geometry xdotool gives.
     eval "$(xdotool getwindowgeometry --shell "$window_id")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/window.png"
+    import -window root -crop "${WIDTH}x$((HEIGHT + 42))+${X}+$((Y - 42))" +repage "$work/window.png"
     cp "$work/window.png" "$root/docs/windows-wine.png"
     echo "      screenshot: docs/windows-wine.png (a look at it tells whether the grid shows the routes)"
   fi

@@ -1,9 +1,17 @@
 // The safe save with the standard library's files only, for systems without POSIX calls: the
 // same temporary-then-rename order.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "safe_save.h"
 
@@ -19,13 +27,43 @@ using safe_save::TemporaryNameAttempts;
 std::FILE* CreateExclusive(const fs::path& path)
 {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"wbx");
+    // The system's C runtime (msvcrt.dll) knows no "x" mode: an exclusive create goes through _wopen.
+    const int fd = _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = _wfdopen(fd, L"wb");
+    if (file == nullptr) {
+        _close(fd);
+    }
+    return file;
 #else
     return std::fopen(path.string().c_str(), "wbx");
 #endif
 }
 
 constexpr fs::perms AnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Windows refuses to replace a file for a moment while another program has it open or replaces it
+// itself (a second save of the same file, a virus scanner looking at the new one): the replace is
+// tried again a few times before the save counts as failed.
+constexpr int ReplaceAttempts = 10;
+constexpr auto ReplacePause = std::chrono::milliseconds(20);
+
+bool Replace(const fs::path& temporary, const fs::path& target)
+{
+    std::error_code ec;
+    for (int attempt = 0; attempt < ReplaceAttempts; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(ReplacePause);
+        }
+        fs::rename(temporary, target, ec);
+        if (!ec) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void RemoveStaleTemporaries(const fs::path& folder)
 {
@@ -56,11 +94,8 @@ bool ReplaceThroughTemporary(const fs::path& target, bool keepPermissions, fs::p
         if (written && closed && keepPermissions) {
             fs::permissions(temporary, permissions, ec);
         }
-        if (written && closed) {
-            fs::rename(temporary, target, ec);
-            if (!ec) {
-                return true;
-            }
+        if (written && closed && Replace(temporary, target)) {
+            return true;
         }
         fs::remove(temporary, ec);
         return false;

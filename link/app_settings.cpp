@@ -1,7 +1,6 @@
 #include "app_settings.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -65,11 +64,6 @@ void WriteFlag(const QString& filePath, QLatin1String key, bool value)
 }  // namespace
 
 AppSettings::AppSettings(QString filePath) : filePath_(std::move(filePath)) {}
-
-QString AppSettings::DefaultFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/voskarCFG.ini");
-}
 
 int AppSettings::ReadComPortNumber() const
 {
@@ -176,16 +170,6 @@ bool AppSettings::AssignPortDevice(int portNumber, const QString& device)
     settings.setValue(PortsKey(portNumber), device);
     settings.sync();
     return settings.status() == QSettings::NoError;
-}
-
-QString DefaultPortDevice(int portNumber)
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(portNumber);
-#else
-    // Any int is a port number, so n - 1 needs the wider type.
-    return QStringLiteral("/dev/ttyS%1").arg(qint64{portNumber} - 1);
-#endif
 }
 
 }  // namespace voskar

@@ -27,7 +27,8 @@ class AppSettings {
 public:
     explicit AppSettings(QString filePath);
 
-    // <user configuration folder>/voskarCFG.ini ($XDG_CONFIG_HOME, else ~/.config, on Linux).
+    // <user configuration folder>/voskarCFG.ini ($XDG_CONFIG_HOME, else ~/.config, on Linux;
+    // %APPDATA% on Windows).
     static QString DefaultFilePath();
 
     const QString& FilePath() const { return filePath_; }

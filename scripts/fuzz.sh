@@ -25,9 +25,13 @@ if ! command -v "$compiler" >/dev/null; then
   exit 1
 fi
 
-# Only the core and the fuzz targets are built here; the GUI is left out of the configuration.
-cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DVOSKAR_BUILD_GUI=OFF -DVOSKAR_BUILD_FUZZ=ON \
-  -DVOSKAR_WERROR="${VOSKAR_WERROR:-OFF}" >/dev/null
+# Only the core and the fuzz targets are built here: neither Qt nor the tests are configured.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" "${launcher[@]}" -DVOSKAR_WITH_QT=OFF \
+  -DVOSKAR_BUILD_TESTS=OFF -DVOSKAR_BUILD_FUZZ=ON -DVOSKAR_WERROR="${VOSKAR_WERROR:-OFF}" >/dev/null
 if ! grep -q '^VOSKAR_HAVE_LIBFUZZER:INTERNAL=1$' "$build_dir/CMakeCache.txt"; then
   echo "fuzz.sh: $compiler cannot build libFuzzer targets (Debian: clang and libclang-rt-dev)." >&2
   exit 1

@@ -10,8 +10,8 @@
 #include "cli_options.h"
 #include "module_history.h"
 #include "port_session.h"
-#include "qt_serial_line.h"
 #include "route_checks.h"
+#include "system_serial_line.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -86,7 +86,7 @@ struct CliPort {
     bool Open(const GlobalOptions& options);
 
     AppSettings Settings;
-    QtSerialLine Serial;
+    SystemSerialLine Serial;
     PortSession Session;
 };
 

@@ -9,7 +9,7 @@
 #include "engine_events.h"
 #include "live_state.h"
 #include "port_session.h"
-#include "qt_serial_line.h"
+#include "system_serial_line.h"
 #include "transfer_engine.h"
 #include "voskarMain.h"
 #include "vsk_var1.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
 
     voskar::AppSettings settings(voskar::AppSettings::DefaultFilePath());
     voskar::ConfigData config;
-    voskar::QtSerialLine line;
+    voskar::SystemSerialLine line;
     voskar::PortSession port(settings, line);
     voskar::LiveState live;
     voskar::EngineEvents events;

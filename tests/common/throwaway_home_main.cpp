@@ -45,6 +45,11 @@ int main(int argc, char** argv)
         fs::create_directory(home / folder);
         SetVariable(variable, (home / folder).string());
     }
+#ifdef _WIN32
+    // Windows finds its temporary folder through TMP and TEMP.
+    SetVariable("TMP", (home / "tmp").string());
+    SetVariable("TEMP", (home / "tmp").string());
+#endif
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     fs::remove_all(home, error);

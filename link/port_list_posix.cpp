@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -19,7 +18,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#endif
 
 namespace voskar {
 
@@ -40,8 +38,6 @@ bool NaturalLess(const QString& a, const QString& b)
     };
     return split(a) < split(b);
 }
-
-#ifdef Q_OS_UNIX
 
 // Who holds the device by QSerialPort's lock file ("LCK.." and the name under /dev, slashes made
 // underscores, in one of these folders), as "program, PID n"; empty when nobody does.
@@ -158,20 +154,6 @@ bool UartPresent(const QString& name)
     }
     return type.readAll().trimmed() != "0";  // 0: no UART
 }
-
-#else
-
-PortEntry Probe(PortEntry entry)
-{
-    return entry;
-}
-
-bool UartPresent(const QString&)
-{
-    return true;
-}
-
-#endif
 
 }  // namespace
 

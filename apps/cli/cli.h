@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ enum ExitCode : int {
 };
 
 inline constexpr const char* ProgramName = "voskar-cli";
+
+// A file name from the command line, UTF-8 on every system (the Windows build asks for UTF-8
+// arguments); the implicit conversion would read it in the system's code page there.
+inline std::filesystem::path ArgPath(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 struct GlobalOptions {
     std::optional<std::string> port;  // DEVICE or COMn; unset: the settings file's port

@@ -36,7 +36,7 @@ int UsageError(std::ostream& err, const std::string& reason)
 
 bool LoadForCommand(const std::string& name, ConfigData& config, std::ostream& err, LenientFile lenient)
 {
-    const LoadOutcome outcome = LoadConfigFile(name, name, config);
+    const LoadOutcome outcome = LoadConfigFile(ArgPath(name), name, config);
     switch (outcome.status) {
     case LoadStatus::Loaded:
         if (outcome.report.Lenient()) {
@@ -145,7 +145,7 @@ int RunConvert(const Args& args, std::ostream& /*out*/, std::ostream& err)
     if (!LoadForCommand(files[0], config, err, force ? LenientFile::Warn : LenientFile::Refuse)) {
         return ExitFile;
     }
-    const SaveOutcome saved = SaveConfigFile(files[1], files[1], config);
+    const SaveOutcome saved = SaveConfigFile(ArgPath(files[1]), files[1], config);
     if (!saved.ok) {
         ErrorLine(err) << saved.message << "\n";
         return ExitFile;

@@ -476,7 +476,7 @@ int RunModuleCommand(const CommandCall& call)
         if (!listener.succeeded) {
             return ExitModule;  // the engine has said "Chyba čtení dat !"
         }
-        const SaveOutcome saved = SaveConfigFile(line->file, line->file, config);
+        const SaveOutcome saved = SaveConfigFile(ArgPath(line->file), line->file, config);
         if (!saved.ok) {
             ErrorLine(std::cerr) << saved.message << "\n";
             return ExitFile;

@@ -19,7 +19,7 @@ namespace {
 // Loads a plan for a command; a refusal is said on err with the plan's name and line.
 bool LoadPlanForCommand(const std::string& name, TrackPlan& plan, std::ostream& err)
 {
-    PlanReadOutcome outcome = LoadPlanFile(name);
+    PlanReadOutcome outcome = LoadPlanFile(ArgPath(name));
     if (!outcome.ok) {
         // A plan that did not open names itself; a refusal names its line.
         ErrorLine(err) << (outcome.line > 0 ? name + ": " : std::string()) << outcome.RefusalText() << '\n';
@@ -142,7 +142,7 @@ int RunPropose(const Args& args, std::ostream& out, std::ostream& err)
     out.flush();
     if (write) {
         config.SetRoutes(placement.Routes);
-        const SaveOutcome saved = SaveConfigFile(*write, *write, config);
+        const SaveOutcome saved = SaveConfigFile(ArgPath(*write), *write, config);
         if (!saved.ok) {
             ErrorLine(err) << saved.message << '\n';
             return ExitFile;

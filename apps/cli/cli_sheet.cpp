@@ -44,7 +44,7 @@ std::optional<std::string> OutputRefusal(const std::string& in, const std::strin
         return "sheet writes a PDF; OUT '" + out + "' would be taken for a configuration file (.txt)";
     }
     std::error_code ec;
-    if (out == in || std::filesystem::equivalent(in, out, ec)) {
+    if (out == in || std::filesystem::equivalent(ArgPath(in), ArgPath(out), ec)) {
         return "sheet: OUT '" + out + "' is FILE itself";
     }
     return std::nullopt;

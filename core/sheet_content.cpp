@@ -20,6 +20,7 @@ constexpr const char* ModuleVersionLabel = ", verze modulu ";
 constexpr const char* NoFileOrigin = "bez souboru";
 constexpr const char* DateLabel = "Datum: ";
 constexpr const char* ProgramLabel = "Voskar CFG V";
+constexpr const char* PlanHeading = "Kolejiště";
 constexpr const char* RoutesHeading = "Vlakové cesty";
 constexpr const char* NoRoutesText = "Žádná cesta není definována.";
 constexpr const char* PeripheralsHeading = "Konfigurace periferií";
@@ -58,6 +59,7 @@ RouteSheetContent BuildRouteSheetContent(const ConfigData& config, const SheetOr
     sheet.Title = SheetTitle;
     sheet.HeaderLines = {OriginLabel + OriginText(origin), DateLabel + date,
                          ProgramLabel + std::string(ProgramVersion)};
+    sheet.PlanHeading = PlanHeading;
     sheet.RoutesHeading = RoutesHeading;
     sheet.Captions = OverviewHeaderTexts();
     for (const int n : DefinedRouteNumbers(config.Routes())) {

@@ -32,6 +32,7 @@ struct SheetGroup {
 struct RouteSheetContent {
     std::string Title;
     std::vector<std::string> HeaderLines;  // origin, date, program and version
+    std::string PlanHeading;               // over the track plan, when the sheet is given one
     std::string RoutesHeading;
     OverviewRow Captions;
     std::vector<OverviewRow> Rows;  // the defined routes only, by number

@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QTextTable>
 #include <QTextTableFormat>
 
@@ -40,6 +41,35 @@ constexpr int PdfResolution = 600;
 constexpr int GroupColumns = 3;             // the peripheral groups side by side
 const QColor CaptionColour(255, 255, 160);  // the grid's yellow header row, lightened for paper
 const QColor RuleColour(120, 120, 120);
+constexpr double PictureBand = 0.4;  // of the page's height: the routes start on the first page too
+constexpr int PictureDpi = 300;
+constexpr double MmPerInch = 25.4;
+constexpr double A4LongMm = 297.0;
+constexpr double A4ShortMm = 210.0;
+
+// The picture as an object in the text: the document's pages then count it like any line.
+constexpr int PictureObjectType = QTextFormat::UserObject + 1;
+constexpr int PictureImage = QTextFormat::UserProperty + 1;
+constexpr int PictureSize = QTextFormat::UserProperty + 2;
+
+class PictureObject final : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override
+    {
+        return format.property(PictureSize).toSizeF();
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect, format.property(PictureImage).value<QImage>());
+        painter->restore();
+    }
+};
 
 QString Text(const std::string& text)
 {
@@ -199,7 +229,22 @@ void AddFindings(QTextCursor& cursor, const RouteSheetContent& sheet)
     }
 }
 
-void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)
+// The picture under its heading, as large as the band lets it be without changing its proportions.
+void AddPicture(QTextCursor& cursor, const RouteSheetContent& sheet, const QImage& picture, const QSizeF& band)
+{
+    AddParagraph(cursor, Text(sheet.PlanHeading), SheetFont(HeadingPoints, true), 12);
+    QTextBlockFormat block;
+    block.setTopMargin(4);
+    block.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(block);
+    QTextCharFormat object;
+    object.setObjectType(PictureObjectType);
+    object.setProperty(PictureImage, picture);
+    object.setProperty(PictureSize, QSizeF(picture.size()).scaled(band, Qt::KeepAspectRatio));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), object);
+}
+
+void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet, const QImage& picture, const QSizeF& band)
 {
     document.setDefaultFont(SheetFont(BodyPoints));
     document.setDocumentMargin(0);
@@ -211,6 +256,9 @@ void BuildDocument(QTextDocument& document, const RouteSheetContent& sheet)
     cursor.insertText(Text(sheet.Title), titleFormat);
     for (const std::string& line : sheet.HeaderLines) {
         AddParagraph(cursor, Text(line), SheetFont(BodyPoints), 2);
+    }
+    if (!picture.isNull()) {
+        AddPicture(cursor, sheet, picture, band);
     }
     AddParagraph(cursor, Text(sheet.RoutesHeading), SheetFont(HeadingPoints, true), 12);
     if (sheet.Rows.empty()) {
@@ -236,16 +284,19 @@ void SetSheetPageLayout(QPagedPaintDevice& device)
                                      QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter));
 }
 
-int PaintRouteSheet(const RouteSheetContent& sheet, QPagedPaintDevice& device)
+QSize SheetPictureMaxPixels()
+{
+    const double pixelsPerMm = PictureDpi / MmPerInch;
+    return QSizeF((A4LongMm - 2 * MarginMm) * pixelsPerMm, (A4ShortMm - 2 * MarginMm) * PictureBand * pixelsPerMm)
+        .toSize();
+}
+
+int PaintRouteSheet(const RouteSheetContent& sheet, QPagedPaintDevice& device, const QImage& picture)
 {
     QPainter painter(&device);
     if (!painter.isActive()) {
         return 0;
     }
-    QTextDocument document;
-    BuildDocument(document, sheet);
-    document.documentLayout()->setPaintDevice(&device);
-
     // The pages leave room at the bottom for the page number.
     const QRectF paintRect = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const QFont footerFont = SheetFont(BodyPoints);
@@ -253,6 +304,12 @@ int PaintRouteSheet(const RouteSheetContent& sheet, QPagedPaintDevice& device)
     const double gap = FooterGapPoints * device.logicalDpiY() / 72.0;
     const double footerHeight = footerMetrics.height() + gap;
     const QSizeF body(paintRect.width(), paintRect.height() - footerHeight);
+
+    QTextDocument document;
+    PictureObject pictureObject;
+    document.documentLayout()->registerHandler(PictureObjectType, &pictureObject);
+    BuildDocument(document, sheet, picture, QSizeF(body.width(), body.height() * PictureBand));
+    document.documentLayout()->setPaintDevice(&device);
     document.setPageSize(body);
 
     const int pageCount = document.pageCount();
@@ -273,7 +330,7 @@ int PaintRouteSheet(const RouteSheetContent& sheet, QPagedPaintDevice& device)
     return pageCount;
 }
 
-QByteArray RouteSheetPdf(const RouteSheetContent& sheet)
+QByteArray RouteSheetPdf(const RouteSheetContent& sheet, const QImage& picture)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -284,10 +341,12 @@ QByteArray RouteSheetPdf(const RouteSheetContent& sheet)
         writer.setCreator(QStringLiteral("Voskar CFG"));
         writer.setTitle(Text(sheet.Title));
         SetSheetPageLayout(writer);
-        PaintRouteSheet(sheet, writer);
+        PaintRouteSheet(sheet, writer, picture);
     }
     buffer.close();
     return bytes;
 }
 
 }  // namespace voskar
+
+#include "route_sheet.moc"

@@ -62,10 +62,11 @@ QString WithSuffix(const QString& path, const QString& suffix)
     return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
 }
 
-RouteSheetPreview::RouteSheetPreview(RouteSheetContent sheet, QPrinter& printer, PrinterNames printers,
+RouteSheetPreview::RouteSheetPreview(RouteSheetContent sheet, QImage picture, QPrinter& printer, PrinterNames printers,
                                      MessagePresenter& presenter, QWidget* parent)
     : QDialog(parent),
       sheet_(std::move(sheet)),
+      picture_(std::move(picture)),
       printer_(printer),
       printers_(std::move(printers)),
       presenter_(presenter)
@@ -78,7 +79,7 @@ RouteSheetPreview::RouteSheetPreview(RouteSheetContent sheet, QPrinter& printer,
     preview_ = new QPrintPreviewWidget(&printer_, this);
     preview_->setObjectName(QStringLiteral("PreviewSheet1"));
     connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* target) { PaintRouteSheet(sheet_, *target); });
+            [this](QPrinter* target) { PaintRouteSheet(sheet_, *target, picture_); });
 
     auto* tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolsSheet1"));
@@ -147,13 +148,13 @@ RouteSheetContent RouteSheetCommands::Content(const SheetOrigin& origin) const
     return BuildRouteSheetContent(config_, origin, SheetDate(QDate::currentDate()));
 }
 
-void RouteSheetCommands::Print(QWidget* parent, const SheetOrigin& origin)
+void RouteSheetCommands::Print(QWidget* parent, const SheetOrigin& origin, const QImage& picture)
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         SetSheetPageLayout(*printer_);
     }
-    RouteSheetPreview preview(Content(origin), *printer_, printers_, presenter_, parent);
+    RouteSheetPreview preview(Content(origin), picture, *printer_, printers_, presenter_, parent);
     preview.exec();
 }
 
@@ -176,10 +177,10 @@ QString RouteSheetCommands::Save(QWidget* parent, const QString& path, const QBy
     return path;
 }
 
-QString RouteSheetCommands::ExportPdf(QWidget* parent, const SheetOrigin& origin)
+QString RouteSheetCommands::ExportPdf(QWidget* parent, const SheetOrigin& origin, const QImage& picture)
 {
     const QString path = AskFile(parent, "Export přehledu do PDF", PdfFileFilter, QStringLiteral("pdf"));
-    return path.isEmpty() ? path : Save(parent, path, RouteSheetPdf(Content(origin)));
+    return path.isEmpty() ? path : Save(parent, path, RouteSheetPdf(Content(origin), picture));
 }
 
 QString RouteSheetCommands::ExportCsv(QWidget* parent)

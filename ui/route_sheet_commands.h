@@ -4,6 +4,7 @@
 // set-up, and the exports to PDF and CSV through the safe save.
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -36,13 +37,14 @@ SheetOrigin SheetOriginOf(const EditStatus& status, const QString& moduleVersion
 QString WithSuffix(const QString& path, const QString& suffix);
 
 // The preview: the sheet's pages, zoom, page set-up and printing. Without a printer it still
-// shows the sheet; printing then says that there is none.
+// shows the sheet; printing then says that there is none. The picture (the track plan) goes on
+// the first page; none: the sheet without it.
 class RouteSheetPreview final : public QDialog {
     Q_OBJECT
 
 public:
-    RouteSheetPreview(RouteSheetContent sheet, QPrinter& printer, PrinterNames printers, MessagePresenter& presenter,
-                      QWidget* parent = nullptr);
+    RouteSheetPreview(RouteSheetContent sheet, QImage picture, QPrinter& printer, PrinterNames printers,
+                      MessagePresenter& presenter, QWidget* parent = nullptr);
 
     QPrintPreviewWidget& Preview() const { return *preview_; }
     int PageCount() const;
@@ -53,6 +55,7 @@ public slots:
 
 private:
     RouteSheetContent sheet_;
+    QImage picture_;
     QPrinter& printer_;
     PrinterNames printers_;
     MessagePresenter& presenter_;
@@ -65,9 +68,10 @@ public:
                        PrinterNames printers = SystemPrinterNames);
     ~RouteSheetCommands();
 
-    void Print(QWidget* parent, const SheetOrigin& origin);
+    // picture: the track plan for the first page; null: none.
+    void Print(QWidget* parent, const SheetOrigin& origin, const QImage& picture = {});
     // Each gives the path of the file written; "" when the user cancelled or the save failed.
-    QString ExportPdf(QWidget* parent, const SheetOrigin& origin);
+    QString ExportPdf(QWidget* parent, const SheetOrigin& origin, const QImage& picture = {});
     QString ExportCsv(QWidget* parent);
 
 private:

@@ -339,12 +339,17 @@ void TMainForm1::Uloit1Click()
 
 void TMainForm1::TiskPrehledu1Click()
 {
-    sheet_->Print(this, SheetOriginOf(editStatus_, panel_->VersionText()));
+    sheet_->Print(this, SheetOriginOf(editStatus_, panel_->VersionText()), SheetPlan());
 }
 
 void TMainForm1::ExportPdf1Click()
 {
-    ShowWritten(sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText())));
+    ShowWritten(sheet_->ExportPdf(this, SheetOriginOf(editStatus_, panel_->VersionText()), SheetPlan()));
+}
+
+QImage TMainForm1::SheetPlan()
+{
+    return PlanSheetPicture(planWindow_, context_.Settings.FilePath(), editStatus_.FileName());
 }
 
 void TMainForm1::ExportCsv1Click()

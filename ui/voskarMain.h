@@ -4,6 +4,7 @@
 // progress), the status line, the main menu from which every command starts, and the timer that
 // ticks the transfer engine from creation to exit.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
@@ -147,7 +148,9 @@ private:
     void EngineNotice(NoticeKind kind, NoticeId id, const QString& text);
     // After an accepted route edit, copy or clear, or peripheral change; before: the image as it was.
     void EditAccepted(const ImageBytes& before);
-    void ShowWritten(const QString& path);  // an export's file, "" when none was written
+    void ShowWritten(const QString& path);
+    QImage SheetPlan();  // the track plan for the route sheet's first page; null: none  // an export's file, "" when
+                         // none was written
     void ShowFileNote(const char* lead, const QString& path);
     void HistoryKept(const QString& kind, const QString& path);
     void ShowEditStatus();

@@ -1,18 +1,24 @@
 // The route sheet from the window: the exports to CSV and PDF through the file choice, their
-// failures, and the print preview on a machine without a printer.
+// failures, the print preview on a machine without a printer, and the track plan on the first page.
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "config_file.h"
 #include "edit_status.h"
+#include "plan_files.h"
+#include "plan_window.h"
 #include "route_csv.h"
 #include "route_sheet.h"
 #include "route_sheet_commands.h"
@@ -35,6 +41,56 @@ QString PdfText(const QString& path)
         return {};
     }
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QByteArray Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning("%s (poppler-utils, scripts/install-deps.sh) did not run", qPrintable(program));
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+// The top and bottom of the first word on page 1 that equals word, in points; nothing: absent.
+std::optional<std::pair<double, double>> WordOnFirstPage(const QString& pdf, const QString& word)
+{
+    const QString boxes = QString::fromUtf8(
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")}));
+    const QRegularExpression box(
+        QStringLiteral(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re"));
+    for (auto match = box.globalMatch(boxes); match.hasNext();) {
+        const auto found = match.next();
+        if (found.captured(3) == word) {
+            return std::pair{found.captured(1).toDouble(), found.captured(2).toDouble()};
+        }
+    }
+    return std::nullopt;
+}
+
+// The share of the rows between two heights (in points) of page 1 that hold anything but white.
+double DrawnRowsOfFirstPage(const QString& pdf, double top, double bottom)
+{
+    constexpr int Dpi = 72;  // one pixel a point: the heights from pdftotext fit as they are
+    const QString prefix = pdf + QStringLiteral("-strana1");
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+         QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    int rows = 0;
+    int drawn = 0;
+    for (int y = static_cast<int>(top) + 1; y < static_cast<int>(bottom) && y < page.height(); ++y, ++rows) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 200) {
+                ++drawn;
+                break;
+            }
+        }
+    }
+    return rows == 0 ? 0.0 : static_cast<double>(drawn) / rows;
 }
 
 // Sound routes, each called by push-buttons of its own: the sheet ends without route findings.
@@ -65,6 +121,8 @@ private slots:
     void cancelledExportWritesNothing();
     void previewShowsTheSheetAndPrintingSaysThereIsNoPrinter();
     void originFollowsTheStatusLine();
+    void planStandsOnTheFirstPage_data();
+    void planStandsOnTheFirstPage();
 };
 
 void RouteSheetTest::csvExportAddsTheSuffixWhenMissing_data()
@@ -268,6 +326,78 @@ void RouteSheetTest::originFollowsTheStatusLine()
     QVERIFY(origin.FromModule);
     QCOMPARE(origin.FileName, std::string());
     QCOMPARE(origin.ModuleVersion, std::string("V2.41"));
+}
+
+void RouteSheetTest::planStandsOnTheFirstPage_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no plan") << "none" << false;
+    QTest::newRow("plan of the configuration file") << "remembered" << true;
+    QTest::newRow("plan open in its window, unsaved") << "window" << true;
+    QTest::newRow("remembered plan file gone") << "gone" << false;
+}
+
+void RouteSheetTest::planStandsOnTheFirstPage()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, shown);
+    TestApp app;
+    app.Start();
+    ConfigData routes;
+    DefineRoutes(routes, RouteCount);
+    const QString configuration = app.Dir().filePath(QStringLiteral("stanice.txt"));
+    QVERIFY(SaveConfigFile(configuration.toStdString(), "", routes).ok);
+    app.Chooser.OpenAnswer = configuration;
+    app.Menu<QAction>("Nast1")->trigger();
+    const QString samplePlan = QStringLiteral(VOSKAR_EXAMPLES_DIR "/stanice-zapad.plan");
+    if (source == QStringLiteral("remembered") || source == QStringLiteral("gone")) {
+        const QString plan = app.Dir().filePath(QStringLiteral("stanice.plan"));
+        QVERIFY(QFile::copy(samplePlan, plan));
+        RememberPlanFileOf(app.SettingsPath(), QFileInfo(configuration).fileName().toStdString(), plan);
+        if (source == QStringLiteral("gone")) {
+            QVERIFY(QFile::remove(plan));
+        }
+    } else if (source == QStringLiteral("window")) {
+        app.Menu<QAction>("Kolejiste1")->trigger();
+        auto* window = app.Form().findChild<PlanWindow*>(QStringLiteral("PlanForm1"));
+        QVERIFY(window != nullptr);
+        const PlanReadOutcome read = LoadPlanFile(samplePlan.toStdString());
+        QVERIFY(read.ok);
+        window->Document().Reset(read.plan, {}, false);
+    }
+    const QString pdf = app.Dir().filePath(QStringLiteral("prehled.pdf"));
+    app.Chooser.ExportAnswer = pdf;
+    app.Menu<QAction>("ExportPdf1")->trigger();
+    QVERIFY(app.Presenter.Shown.empty());
+
+    const auto planHeading = WordOnFirstPage(pdf, QStringLiteral("Kolejiště"));
+    const auto routesHeading = WordOnFirstPage(pdf, QStringLiteral("Vlakové"));
+    QVERIFY(routesHeading.has_value());
+    QCOMPARE(planHeading.has_value(), shown);
+    if (shown) {
+        // The drawing fills the band between its heading and the routes, at least 40 mm high.
+        QVERIFY(routesHeading->first - planHeading->second > 40 / 25.4 * 72);
+        QVERIFY(DrawnRowsOfFirstPage(pdf, planHeading->second + 6, routesHeading->first - 6) > 0.5);
+    }
+
+    // However many pages the plan takes, each says which of how many it is, as the preview counts.
+    const QStringList pages = PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const int count = static_cast<int>(pages.size());
+    for (int page = 1; page <= count; ++page) {
+        QVERIFY2(pages[page - 1].contains(QStringLiteral("strana %1/%2").arg(page).arg(count)),
+                 qPrintable(pages[page - 1]));
+    }
+    int previewPages = -1;
+    WhenModalOpens([&](QWidget* modal) {
+        if (auto* preview = qobject_cast<RouteSheetPreview*>(modal)) {
+            preview->Preview().updatePreview();
+            previewPages = preview->PageCount();
+        }
+        modal->close();
+    });
+    app.Menu<QAction>("TiskPrehledu1")->trigger();
+    QCOMPARE(previewPages, count);
 }
 
 // The user's own folders stay untouched: everything the program might write goes to a folder of

@@ -5,12 +5,19 @@
 
 #include <QString>
 
+#include <string>
+
 class QWidget;
 
 namespace voskar {
 
 inline constexpr const char* PlanFileFilter = "Kolejiště (*.plan)";
 inline constexpr const char* PlanFileSuffix = "plan";
+
+// The plan file last used with a configuration file, kept in the settings file; empty when none
+// is known (or the configuration has no file).
+QString PlanFileOf(const QString& settingsFile, const std::string& configFile);
+void RememberPlanFileOf(const QString& settingsFile, const std::string& configFile, const QString& planFile);
 
 class PlanFileDialogs {
 public:

@@ -7,6 +7,9 @@
 
 #include <QSvgGenerator>
 
+#include "plan_scene.h"
+#include "track_plan.h"
+
 namespace voskar {
 
 namespace {
@@ -14,11 +17,37 @@ namespace {
 constexpr double Margin = 16;
 constexpr double PixelsPerUnit = 2.0;  // a sharp PNG: two pixels for each scene unit
 
+QRectF DrawnRect(const QGraphicsScene& scene)
+{
+    return scene.itemsBoundingRect().adjusted(-Margin, -Margin, Margin, Margin);
+}
+
 }  // namespace
+
+QImage PlanSheetImage(const TrackPlan& plan, QSize maxPixels)
+{
+    if (plan.nodes.empty()) {
+        return {};
+    }
+    PlanScene scene;
+    scene.ShowPlan(plan, {});
+    const QRectF source = DrawnRect(scene);
+    QImage image(source.size().scaled(QSizeF(maxPixels), Qt::KeepAspectRatio).toSize(), QImage::Format_RGB32);
+    if (image.isNull()) {
+        return {};
+    }
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(image.rect()), source);
+    painter.end();
+    return image;
+}
 
 bool WritePlanImage(QGraphicsScene& scene, const QString& path)
 {
-    const QRectF source = scene.itemsBoundingRect().adjusted(-Margin, -Margin, Margin, Margin);
+    const QRectF source = DrawnRect(scene);
     const QList<QGraphicsItem*> selected = scene.selectedItems();
     scene.clearSelection();  // the picture shows the plan, not what the user has selected
     bool written = false;

@@ -37,6 +37,7 @@
 #include "plan_proposals.h"
 #include "plan_scene.h"
 #include "plan_view.h"
+#include "route_sheet.h"
 #include "safe_save.h"
 #include "vsk_var1.h"
 #include "window_place.h"
@@ -50,20 +51,12 @@ constexpr int WindowWidth = 1100;
 constexpr int WindowHeight = 600;
 constexpr QSize SmallestSavedSize(300, 200);
 constexpr auto PlaceGroup = "PlanWindow";
-constexpr auto FilesGroup = "PlanFiles";
 constexpr auto CopyName = "kolejiste-neulozene.plan";
 constexpr auto CopyOriginMark = "# soubor: ";
 
 QString Qs(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// A settings key for any file path: QSettings would take its slashes for groups.
-QString FileKey(const std::string& configFile)
-{
-    return QString::fromLatin1(
-        QByteArray::fromStdString(configFile).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
@@ -502,23 +495,12 @@ bool PlanWindow::SavePlanTo(const QString& path)
 
 void PlanWindow::RememberPlanFile()
 {
-    const std::string configFile = status_.FileName();
-    if (configFile.empty() || document_.Path().isEmpty()) {
-        return;
-    }
-    QSettings settings(context_.Settings.FilePath(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(FilesGroup) + QLatin1Char('/') + FileKey(configFile),
-                      QFileInfo(document_.Path()).absoluteFilePath());
+    RememberPlanFileOf(context_.Settings.FilePath(), status_.FileName(), document_.Path());
 }
 
 QString PlanWindow::RememberedPlanFile() const
 {
-    const std::string configFile = status_.FileName();
-    if (configFile.empty()) {
-        return {};
-    }
-    const QSettings settings(context_.Settings.FilePath(), QSettings::IniFormat);
-    return settings.value(QLatin1String(FilesGroup) + QLatin1Char('/') + FileKey(configFile)).toString();
+    return PlanFileOf(context_.Settings.FilePath(), status_.FileName());
 }
 
 void PlanWindow::ExportImage()
@@ -669,6 +651,19 @@ void PlanWindow::DiscardCopy()
 {
     QFile::remove(CopyPath());
     offerBar_->hide();
+}
+
+QImage PlanSheetPicture(PlanWindow* window, const QString& settingsFile, const std::string& configFile)
+{
+    if (window != nullptr && !window->Document().Plan().nodes.empty()) {
+        return PlanSheetImage(window->Document().Plan(), SheetPictureMaxPixels());
+    }
+    const QString remembered = PlanFileOf(settingsFile, configFile);
+    if (remembered.isEmpty()) {
+        return {};
+    }
+    const PlanReadOutcome read = LoadPlanFile(LocalPath(remembered), PlanReading::Unfinished);
+    return read.ok ? PlanSheetImage(read.plan, SheetPictureMaxPixels()) : QImage();
 }
 
 }  // namespace voskar

@@ -5,6 +5,7 @@
 // plan files; its edits go through an undo stack; a route chosen in the list is drawn on the
 // plan; "Navrhnout cesty" offers the routes the plan gives. One per main window, not modal.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
@@ -118,5 +119,10 @@ private:
     QTimer* copyDue_ = nullptr;
     bool placed_ = false;
 };
+
+// The plan the route sheet shows, drawn: the one in the plan window (as drawn, saved or not), else
+// the one last used with the configuration's file. Null when neither has one, or that file is gone
+// or cannot be read: the sheet is then printed without a plan.
+QImage PlanSheetPicture(PlanWindow* window, const QString& settingsFile, const std::string& configFile);
 
 }  // namespace voskar

@@ -11,6 +11,7 @@ constexpr const char* Separator = " — ";
 void EditStatus::FileLoaded(const std::string& fileName, const std::string& loadNote)
 {
     origin_ = fileName;
+    path_.clear();
     loadNote_ = loadNote;
     unsaved_ = false;
     fromModule_ = false;
@@ -19,6 +20,7 @@ void EditStatus::FileLoaded(const std::string& fileName, const std::string& load
 void EditStatus::FileSaved(const std::string& fileName)
 {
     origin_ = fileName;
+    path_.clear();
     loadNote_.clear();
     unsaved_ = false;
     fromModule_ = false;
@@ -27,6 +29,7 @@ void EditStatus::FileSaved(const std::string& fileName)
 void EditStatus::ReadFromModule()
 {
     origin_ = ModuleOrigin;
+    path_.clear();
     loadNote_.clear();
     unsaved_ = false;
     fromModule_ = true;

@@ -15,12 +15,17 @@ public:
     void FileLoaded(const std::string& fileName, const std::string& loadNote = {});
     void FileSaved(const std::string& fileName);
     void ReadFromModule();
+    // The whole path of the file just loaded or saved, for what is remembered per file (two files
+    // of one name in different folders are two files). Cleared by every load, save or read.
+    void FileAt(const std::string& path) { path_ = path; }
     void Edited();  // an accepted route edit, copy, clear or peripheral change
 
     bool Unsaved() const { return unsaved_; }
     // Where the configuration came from: the module, or the file named here ("" before any).
     bool FromModule() const { return fromModule_; }
     std::string FileName() const { return fromModule_ ? std::string() : origin_; }
+    // The whole path when known, else the name as shown; "" for the module.
+    std::string FileKey() const { return fromModule_ ? std::string() : path_.empty() ? origin_ : path_; }
     // "" at start; "stanice-zapad.txt", "načteno z modulu", each followed by " — neuloženo"
     // while edits are unsaved ("neuloženo" alone before any file or read).
     std::string Text() const;
@@ -30,6 +35,7 @@ public:
 
 private:
     std::string origin_;
+    std::string path_;
     std::string loadNote_;
     bool unsaved_ = false;
     bool fromModule_ = false;

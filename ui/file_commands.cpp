@@ -31,6 +31,7 @@ bool LoadConfiguration(const QString& path, ConfigData& config, EditStatus& stat
     switch (outcome.status) {
     case LoadStatus::Loaded:
         status.FileLoaded(FileName(path), LoadReportText(outcome.report));
+        status.FileAt(QFileInfo(path).absoluteFilePath().toStdString());
         return true;
     case LoadStatus::NoData:
         break;
@@ -56,6 +57,7 @@ bool SaveConfiguration(const QString& path, const ConfigData& config, EditStatus
         return false;
     }
     status.FileSaved(FileName(path));
+    status.FileAt(QFileInfo(path).absoluteFilePath().toStdString());
     return true;
 }
 

@@ -349,7 +349,7 @@ void TMainForm1::ExportPdf1Click()
 
 QImage TMainForm1::SheetPlan()
 {
-    return PlanSheetPicture(planWindow_, context_.Settings.FilePath(), editStatus_.FileName());
+    return PlanSheetPicture(planWindow_, context_.Settings.FilePath(), editStatus_.FileKey());
 }
 
 void TMainForm1::ExportCsv1Click()

@@ -73,3 +73,24 @@ TEST(EditStatus, LoadNoteStaysUntilTheConfigurationIsSavedOrReplaced)
         EXPECT_EQ(status.LoadNote(), c.note) << c.name;
     }
 }
+
+// What is remembered per file (the plan of a configuration) goes by the whole path: two files of
+// one name in different folders are two files; a read from the module is no file at all.
+TEST(EditStatus, FileKeyIsTheWholePathOfTheFileLoadedOrSavedLast)
+{
+    EditStatus status;
+    status.FileLoaded("stanice.txt");
+    status.FileAt("/a/stanice.txt");
+    const std::string first = status.FileKey();
+    status.FileSaved("stanice.txt");
+    status.FileAt("/b/stanice.txt");
+    EXPECT_EQ(first, "/a/stanice.txt");
+    EXPECT_EQ(status.FileKey(), "/b/stanice.txt");
+    EXPECT_EQ(status.FileName(), "stanice.txt");
+    status.Edited();
+    EXPECT_EQ(status.FileKey(), "/b/stanice.txt");
+    status.ReadFromModule();
+    EXPECT_EQ(status.FileKey(), "");
+    status.FileLoaded("kopie.txt");  // a kept copy names its file only
+    EXPECT_EQ(status.FileKey(), "kopie.txt");
+}

@@ -460,7 +460,14 @@ private slots:
         PtyLine line(ReadDevice(module));
         QVERIFY(line.IsOpen());
         QCOMPARE(line.Ask(Write33At5, 2, 5000).toHex(' '), QByteArray::fromHex("592a").toHex(' '));
-        QCOMPARE(line.Ask(Status, 5, 5000).toHex(' '), status.toHex(' '));
+        // The console's first line may come in after the first status request: asked again
+        // until it shows, for a few seconds at most.
+        QByteArray reply;
+        const QDeadlineTimer deadline(5000);
+        do {
+            reply = line.Ask(Status, 5, 5000);
+        } while (reply != status && !deadline.hasExpired());
+        QCOMPARE(reply.toHex(' '), status.toHex(' '));
         QVERIFY(::kill(static_cast<pid_t>(module.processId()), signal) == 0);
         QVERIFY(EndsCleanly(module));
         yes.kill();

@@ -354,7 +354,7 @@ void RouteSheetTest::planStandsOnTheFirstPage()
     if (source == QStringLiteral("remembered") || source == QStringLiteral("gone")) {
         const QString plan = app.Dir().filePath(QStringLiteral("stanice.plan"));
         QVERIFY(QFile::copy(samplePlan, plan));
-        RememberPlanFileOf(app.SettingsPath(), QFileInfo(configuration).fileName().toStdString(), plan);
+        RememberPlanFileOf(app.SettingsPath(), QFileInfo(configuration).absoluteFilePath().toStdString(), plan);
         if (source == QStringLiteral("gone")) {
             QVERIFY(QFile::remove(plan));
         }

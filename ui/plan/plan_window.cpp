@@ -495,12 +495,12 @@ bool PlanWindow::SavePlanTo(const QString& path)
 
 void PlanWindow::RememberPlanFile()
 {
-    RememberPlanFileOf(context_.Settings.FilePath(), status_.FileName(), document_.Path());
+    RememberPlanFileOf(context_.Settings.FilePath(), status_.FileKey(), document_.Path());
 }
 
 QString PlanWindow::RememberedPlanFile() const
 {
-    return PlanFileOf(context_.Settings.FilePath(), status_.FileName());
+    return PlanFileOf(context_.Settings.FilePath(), status_.FileKey());
 }
 
 void PlanWindow::ExportImage()

@@ -13,9 +13,7 @@
 
 namespace voskar {
 
-namespace {
-
-QString RunDialog(QFileDialog& dialog, QString& lastFolder)
+QString RunFileDialog(QFileDialog& dialog, QString& lastFolder)
 {
     if (!lastFolder.isEmpty()) {
         dialog.setDirectory(lastFolder);
@@ -28,8 +26,6 @@ QString RunDialog(QFileDialog& dialog, QString& lastFolder)
     return path;
 }
 
-}  // namespace
-
 QString DialogFileChooser::ChooseOpenFile(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Načíst data"));
@@ -37,7 +33,7 @@ QString DialogFileChooser::ChooseOpenFile(QWidget* parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromUtf8(OpenFileFilter));
     dialog.setDefaultSuffix(QString::fromUtf8(ConfigFileSuffix));
-    return RunDialog(dialog, lastFolder_);
+    return RunFileDialog(dialog, lastFolder_);
 }
 
 QString DialogFileChooser::ChooseOpenFileIn(QWidget* parent, const QString& folder)
@@ -57,7 +53,7 @@ QString DialogFileChooser::ChooseSaveFile(QWidget* parent)
     dialog.setDefaultSuffix(QString::fromUtf8(ConfigFileSuffix));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
-    return RunDialog(dialog, lastFolder_);
+    return RunFileDialog(dialog, lastFolder_);
 }
 
 QString DialogFileChooser::ChooseExportFile(QWidget* parent, const QString& caption, const QString& filter,
@@ -70,7 +66,7 @@ QString DialogFileChooser::ChooseExportFile(QWidget* parent, const QString& capt
     dialog.setDefaultSuffix(suffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
-    return RunDialog(dialog, lastFolder_);
+    return RunFileDialog(dialog, lastFolder_);
 }
 
 LoadOutcome LoadChosenFile(const QString& path, ConfigData& config)

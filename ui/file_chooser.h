@@ -8,6 +8,7 @@
 
 #include "config_file.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace voskar {
@@ -43,6 +44,10 @@ public:
 private:
     QString lastFolder_;  // both dialogs start where the user went last
 };
+
+// Runs a file dialog from lastFolder (when known) and keeps the chosen file's folder there: the
+// chosen file's full path, or "" when the user cancelled.
+QString RunFileDialog(QFileDialog& dialog, QString& lastFolder);
 
 // The configuration file at a chosen path, named in messages by the path as this system writes it.
 LoadOutcome LoadChosenFile(const QString& path, ConfigData& config);

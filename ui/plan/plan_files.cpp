@@ -1,4 +1,5 @@
 #include "plan_files.h"
+#include "file_chooser.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,19 +17,6 @@ QString FileKey(const std::string& configFile)
     return QLatin1String(FilesGroup) + QLatin1Char('/') +
            QString::fromLatin1(QByteArray::fromStdString(configFile)
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-QString Run(QFileDialog& dialog, QString& lastFolder)
-{
-    if (!lastFolder.isEmpty() && dialog.directory().isEmpty()) {
-        dialog.setDirectory(lastFolder);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    const QString path = dialog.selectedFiles().constFirst();
-    lastFolder = QFileInfo(path).absolutePath();
-    return path;
 }
 
 }  // namespace
@@ -57,7 +45,7 @@ QString QtPlanFileDialogs::ChooseOpenPlan(QWidget* parent)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QString::fromUtf8(PlanFileFilter));
-    return Run(dialog, lastFolder_);
+    return RunFileDialog(dialog, lastFolder_);
 }
 
 QString QtPlanFileDialogs::ChooseSavePlan(QWidget* parent, const QString& current)
@@ -68,7 +56,7 @@ QString QtPlanFileDialogs::ChooseSavePlan(QWidget* parent, const QString& curren
     dialog.setNameFilter(QString::fromUtf8(PlanFileFilter));
     dialog.setDefaultSuffix(QString::fromUtf8(PlanFileSuffix));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    return Run(dialog, lastFolder_);
+    return RunFileDialog(dialog, lastFolder_);
 }
 
 QString QtPlanFileDialogs::ChooseImage(QWidget* parent)
@@ -83,7 +71,7 @@ QString QtPlanFileDialogs::ChooseImage(QWidget* parent)
         dialog.setDefaultSuffix(filter.startsWith(QStringLiteral("SVG")) ? QStringLiteral("svg")
                                                                          : QStringLiteral("png"));
     });
-    return Run(dialog, lastFolder_);
+    return RunFileDialog(dialog, lastFolder_);
 }
 
 }  // namespace voskar

@@ -64,7 +64,11 @@ QString QtPlanFileDialogs::ChooseImage(QWidget* parent)
     QFileDialog dialog(parent, QStringLiteral("Exportovat obrázek"), lastFolder_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+#ifdef VOSKAR_HAVE_SVG
     dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)")});
+#else
+    dialog.setNameFilters({QStringLiteral("PNG (*.png)")});
+#endif
     dialog.setDefaultSuffix(QStringLiteral("png"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPainter>
 
+#ifdef VOSKAR_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 #include "plan_scene.h"
 #include "track_plan.h"
@@ -47,10 +49,16 @@ QImage PlanSheetImage(const TrackPlan& plan, QSize maxPixels)
 
 bool WritePlanImage(QGraphicsScene& scene, const QString& path)
 {
+#ifndef VOSKAR_HAVE_SVG
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        return false;  // no SVG writer in this Qt: never PNG bytes under an SVG name
+    }
+#endif
     const QRectF source = DrawnRect(scene);
     const QList<QGraphicsItem*> selected = scene.selectedItems();
     scene.clearSelection();  // the picture shows the plan, not what the user has selected
     bool written = false;
+#ifdef VOSKAR_HAVE_SVG
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setFileName(path);
@@ -63,7 +71,9 @@ bool WritePlanImage(QGraphicsScene& scene, const QString& path)
             scene.render(&painter, QRectF(QPointF(0, 0), source.size()), source);
             written = painter.end();
         }
-    } else {
+    } else
+#endif
+    {
         QImage image((source.size() * PixelsPerUnit).toSize(), QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);

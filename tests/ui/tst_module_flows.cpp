@@ -289,10 +289,12 @@ void ModuleFlowsTest::cancelledReadChangesNothing()
     app_->Menu<QAction>("ReadData1")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(app_->Engine().TransferAddress() > 40, FlowTimeoutMs);
     if (escape) {
-        // Escape counts only in the active main window: dialogs take it for themselves.
+        // Escape counts only in the active main window: dialogs take it for themselves. The
+        // offscreen platform leaves a closed dialog as the focus window, and the main window counts
+        // as active beside its own dialog, so wait for the widgets' view of it instead.
         app_->Form().show();
         app_->Form().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&app_->Form()));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&app_->Form()));
         QTest::keyClick(app_->Control<QTableView>("Table1"), Qt::Key_Escape);
     } else {
         app_->Form().findChild<QPushButton*>(QStringLiteral("BTzrusit1"))->click();

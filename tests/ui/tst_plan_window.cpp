@@ -58,18 +58,6 @@ ConfigData SampleConfiguration()
     return config;
 }
 
-// The file's lines without its comments: what a written plan holds.
-QStringList WithoutComments(const QByteArray& text)
-{
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty()) {
-            lines << line;
-        }
-    }
-    return lines;
-}
-
 PlanWindow* OpenPlanWindow(TestApp& app)
 {
     app.Menu<QAction>("Kolejiste1")->trigger();
@@ -154,14 +142,8 @@ void PlanWindowTest::buildsTheSampleThroughItsCommandsEachUndoable()
 
     const QString saved = app.Dir().filePath(QStringLiteral("kresba.plan"));
     QVERIFY(window->SavePlanTo(saved));
-    // Line for line the sample as the plan writer orders it, and the sample file's own lines.
-    const QStringList written = WithoutComments(ReadAll(saved));
-    QCOMPARE(written, WithoutComments(QByteArray::fromStdString(FormatPlanText(sample))));
-    QStringList sorted = written;
-    QStringList sampleLines = WithoutComments(ReadAll(SamplePlanPath()));
-    sorted.sort();
-    sampleLines.sort();
-    QCOMPARE(sorted, sampleLines);
+    // Byte for byte the sample file, which is kept in the writer's own order.
+    QCOMPARE(ReadAll(saved), ReadAll(SamplePlanPath()));
     QVERIFY(!document.Modified());
 
     // Undone to the start, the plan is empty again; the file stays as saved.

@@ -2,6 +2,7 @@
 
 #include "plan_checks.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,6 +38,22 @@ std::string TrackText(std::int32_t track, bool entry)
 RouteFinding Warning(int route, std::string field, std::string text)
 {
     return RouteFinding{FindingSeverity::Warning, {route}, std::move(field), std::move(text)};
+}
+
+// A route that starts at a button the plan keeps for route ends, or ends at one kept for starts.
+void CheckButtonRoles(int n, const TRouteDef& route, const TrackPlan& plan, std::vector<RouteFinding>& out)
+{
+    const std::optional<std::size_t> from = FindPlanButton(plan, route.ButtonFrom);
+    if (from && !MayStartRoute(plan.buttons[*from])) {
+        out.push_back(
+            Warning(n, "ButtonFrom",
+                    "tlačítko " + PlanButtonName(route.ButtonFrom) + " je v plánu jen KAM, cesta z něj začíná"));
+    }
+    const std::optional<std::size_t> to = FindPlanButton(plan, route.ButtonTo);
+    if (to && !MayEndRoute(plan.buttons[*to])) {
+        out.push_back(Warning(
+            n, "ButtonTo", "tlačítko " + PlanButtonName(route.ButtonTo) + " je v plánu jen ODKUD, cesta v něm končí"));
+    }
 }
 
 void CheckRoute(int n, const TRouteDef& route, const TrackPlan& plan, std::vector<RouteFinding>& out)
@@ -107,6 +124,7 @@ std::vector<RouteFinding> CheckRoutesAgainstPlan(const RouteTable& routes, const
             continue;
         }
         used.insert({route.ButtonFrom, route.ButtonTo});
+        CheckButtonRoles(n, route, plan, findings);
         CheckRoute(n, route, plan, findings);
     }
     for (const RouteProposal& proposal : ProposeRoutes(plan)) {

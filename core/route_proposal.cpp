@@ -143,19 +143,23 @@ RouteProposal ProposeForPath(const TrackPlan& plan, int buttonFrom, int buttonTo
 std::vector<RouteProposal> ProposeRoutes(const TrackPlan& plan)
 {
     std::vector<RouteProposal> proposals;
-    std::array<std::optional<std::size_t>, PlanRouteButtonCount + 1> nodes{};
+    // Per button its node as a route's start and as its end; a role leaves one of them out.
+    std::array<std::optional<std::size_t>, PlanRouteButtonCount + 1> starts{};
+    std::vector<std::size_t> targets(PlanRouteButtonCount, plan.nodes.size());  // past the end: no paths
     for (int b = 1; b <= PlanRouteButtonCount; ++b) {
         if (const std::optional<std::size_t> button = FindPlanButton(plan, b)) {
-            nodes[static_cast<std::size_t>(b)] = FindPlanNode(plan, plan.buttons[*button].at);
+            const PlanButton& found = plan.buttons[*button];
+            const std::optional<std::size_t> node = FindPlanNode(plan, found.at);
+            if (node && MayStartRoute(found)) {
+                starts[static_cast<std::size_t>(b)] = node;
+            }
+            if (node && MayEndRoute(found)) {
+                targets[static_cast<std::size_t>(b - 1)] = *node;
+            }
         }
     }
-    std::vector<std::size_t> targets;
-    for (int to = 1; to <= PlanRouteButtonCount; ++to) {
-        const auto& node = nodes[static_cast<std::size_t>(to)];
-        targets.push_back(node ? *node : plan.nodes.size());  // past the end: no paths
-    }
     for (int from = 1; from <= PlanRouteButtonCount; ++from) {
-        const auto& start = nodes[static_cast<std::size_t>(from)];
+        const auto& start = starts[static_cast<std::size_t>(from)];
         if (!start) {
             continue;
         }

@@ -668,7 +668,7 @@ std::optional<Refusal> PlanParser::Button(int number, const std::vector<std::str
     button.number = *buttonNumber;
     button.line = number;
     std::map<std::string_view, std::string_view> attributes;
-    if (auto bad = ReadAttributes(number, fields, 2, {"at"}, "tlačítka", attributes)) {
+    if (auto bad = ReadAttributes(number, fields, 2, {"at", "role"}, "tlačítka", attributes)) {
         return bad;
     }
     if (attributes.count("at") == 0) {
@@ -678,6 +678,17 @@ std::optional<Refusal> PlanParser::Button(int number, const std::vector<std::str
         return bad;
     }
     button.at = std::string(attributes["at"]);
+    if (attributes.count("role") != 0) {
+        const std::string_view role = attributes["role"];
+        if (role == "from") {
+            button.role = PlanButtonRole::From;
+        } else if (role == "to") {
+            button.role = PlanButtonRole::To;
+        } else {
+            return Refusal{number,
+                           "Úloha tlačítka je role=from (jen ODKUD) nebo role=to (jen KAM), ne " + Quoted(role) + "."};
+        }
+    }
     if (const auto [it, fresh] = buttonLines_.emplace(button.number, number); !fresh) {
         return Refusal{number, "Tlačítko " + PlanButtonName(button.number) + " je uvedeno dvakrát (poprvé na řádku " +
                                    std::to_string(it->second) + ")."};
@@ -883,7 +894,11 @@ std::string FormatPlanText(const TrackPlan& plan)
     std::stable_sort(buttons.begin(), buttons.end(),
                      [](const PlanButton* a, const PlanButton* b) { return a->number < b->number; });
     for (const PlanButton* b : buttons) {
-        out << "button " << PlanButtonName(b->number) << " at=" << b->at << '\n';
+        out << "button " << PlanButtonName(b->number) << " at=" << b->at;
+        if (b->role != PlanButtonRole::Any) {
+            out << (b->role == PlanButtonRole::From ? " role=from" : " role=to");
+        }
+        out << '\n';
     }
     return out.str();
 }

@@ -93,11 +93,27 @@ struct PlanSignal {
     int line = 0;
 };
 
+// What a push-button may be in a route: where many buttons share one node (one for the routes
+// that start there, one for those that end there), the role keeps the proposals to the pairs the
+// panel means. Written as role=from or role=to; a button without it may be either.
+enum class PlanButtonRole { Any, From, To };
+
 struct PlanButton {
     int number = 0;  // TL1..TL16
     std::string at;
+    PlanButtonRole role = PlanButtonRole::Any;
     int line = 0;
 };
+
+// Whether the button may be a route's ODKUD (from) or KAM (to).
+inline bool MayStartRoute(const PlanButton& button)
+{
+    return button.role != PlanButtonRole::To;
+}
+inline bool MayEndRoute(const PlanButton& button)
+{
+    return button.role != PlanButtonRole::From;
+}
 
 // The written order of the file is nodes, tracks, signals, buttons, each sorted (see
 // FormatPlanText); the vectors may hold any order.

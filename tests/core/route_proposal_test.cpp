@@ -51,6 +51,32 @@ std::vector<std::string> Summaries(const std::string& planText)
     return lines;
 }
 
+// The simple throat with a button for the routes from each end and another for those to it;
+// K2 keeps one button for both.
+const std::string ButtonRoles = R"(VOSKAR-PLAN 1
+node A 10 0
+node E1 60 0 end=stop
+node E2 60 10 end=stop
+node K1 40 0
+node K2 40 10
+node L 0 0 end=line
+node P 20 0 point=1 toe=A straight=K1 diverging=K2
+track A P det=D1
+track K1 E1 det=D2 kolej=1
+track K2 E2 det=D3 kolej=2
+track L A
+track P K1 det=D1
+track P K2 det=D1
+signal N1 at=A toward=P
+signal N2 at=K1 toward=P
+signal N4 at=A toward=L
+button TL1 at=A role=from
+button TL2 at=K1 role=to
+button TL3 at=K2
+button TL4 at=A role=to
+button TL5 at=K1 role=from
+)";
+
 struct PlanCase {
     const char* name;
     const std::string* plan;
@@ -69,6 +95,14 @@ TEST(RouteProposal, SmallPlansGiveTheirRoutesAndNoOthers)
              "TL1>TL3 O------- D1,D3 N1 1 2v 30",
              "TL2>TL1 R------- D1 N2 3 1o 18",
              "TL3>TL1 O------- D1 -- 1 2o 18",
+         }},
+        {"buttons kept for starts or ends",
+         &ButtonRoles,
+         {
+             "TL1>TL2 R------- D1,D2 N1 3 1v 30",
+             "TL1>TL3 O------- D1,D3 N1 1 2v 30",
+             "TL3>TL4 O------- D1 -- 1 2o 18",
+             "TL5>TL4 R------- D1 N2 3 1o 18",
          }},
         {"crossover",
          &plan_fixtures::Crossover,
@@ -309,6 +343,30 @@ TEST(RouteProposal, SamplePlanGivesTheSampleRoutes)
     EXPECT_EQ(active, 8);
 }
 
+// Proposed into an empty configuration, the sample's routes take the sample's numbers; the one
+// other pair is the shunting route to track 3, which the sample leaves out.
+TEST(RouteProposal, SamplePlanFillsAnEmptyConfigurationAsTheSampleIsNumbered)
+{
+    const ConfigData sample = LoadSample();
+    const ConfigData empty;
+    const ProposalPlacement placement =
+        PlaceProposals(empty.Routes(), empty.MaxRoutes, ProposeRoutes(LoadSamplePlan()));
+    ASSERT_EQ(placement.Placed.size(), 9u);
+    for (const PlacedProposal& placed : placement.Placed) {
+        EXPECT_TRUE(placed.New);
+        if (placed.Number <= 8) {
+            const TRouteDef& expected = sample.Routes()[static_cast<std::size_t>(placed.Number - 1)];
+            EXPECT_EQ(placed.After.ButtonFrom, expected.ButtonFrom) << "route " << placed.Number;
+            EXPECT_EQ(placed.After.ButtonTo, expected.ButtonTo) << "route " << placed.Number;
+            EXPECT_EQ(placed.After.SwitchPos, expected.SwitchPos) << "route " << placed.Number;
+        } else {
+            EXPECT_EQ(placed.Number, 9);
+            EXPECT_EQ(placed.After.ButtonFrom, 9);
+            EXPECT_EQ(placed.After.ButtonTo, 4);
+        }
+    }
+}
+
 TEST(PlanChecks, SampleHasNoError)
 {
     const ConfigData config = LoadSample();
@@ -378,6 +436,23 @@ TEST(PlanChecks, EachMistakeItsFinding)
         c.mend(routes);
         EXPECT_EQ(CheckRoutesAgainstPlan(routes, plan), c.findings) << c.name;
     }
+}
+
+// A route may still start at a button that the plan keeps for route ends: it is told, not refused.
+TEST(PlanChecks, ARouteAgainstItsButtonsRoles)
+{
+    const TrackPlan plan = Parse(ButtonRoles);
+    RouteTable routes = PlaceProposals(RouteTable{}, 64, ProposeRoutes(plan)).Routes;
+    EXPECT_TRUE(CheckRoutesAgainstPlan(routes, plan).empty());
+    ASSERT_EQ(routes[3].ButtonFrom, 5);
+    routes[9] = routes[3];  // the same path from K1 to A, by the buttons kept for the other way
+    routes[9].ButtonFrom = 2;
+    routes[9].ButtonTo = 1;
+    EXPECT_EQ(CheckRoutesAgainstPlan(routes, plan),
+              (std::vector<RouteFinding>{
+                  Warn({10}, "ButtonFrom", "tlačítko TL2 je v plánu jen KAM, cesta z něj začíná"),
+                  Warn({10}, "ButtonTo", "tlačítko TL1 je v plánu jen ODKUD, cesta v něm končí"),
+              }));
 }
 
 }  // namespace

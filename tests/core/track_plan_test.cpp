@@ -40,7 +40,9 @@ TEST(PlanFile, WritesTheFixedOrderAndReadsItBack)
         "node d 5 9\r\n"
         "track c x\r\n"
         "track x d\r\n"
-        "button TL1 at=a-1\r\n";
+        "button TL1 at=a-1\r\n"
+        "button TL3 role=to at=b\r\n"
+        "button TL4 at=a-1 role=from\r\n";
     const std::string expected =
         "VOSKAR-PLAN 1\n"
         "node a-1 0 5 end=line\n"
@@ -56,7 +58,9 @@ TEST(PlanFile, WritesTheFixedOrderAndReadsItBack)
         "signal N10 at=a-1 toward=x kind=shunt\n"
         "signal rN2 at=b toward=x\n"
         "button TL1 at=a-1\n"
-        "button TL2 at=b\n";
+        "button TL2 at=b\n"
+        "button TL3 at=b role=to\n"
+        "button TL4 at=a-1 role=from\n";
     const TrackPlan plan = Parse(messy);
     ASSERT_EQ(plan.nodes.size(), 5u);
     const PlanNode& crossing = plan.nodes[*FindPlanNode(plan, "x")];
@@ -151,6 +155,8 @@ TEST(PlanFile, RefusesWithLineAndSentence)
         {"button 17", "node A 0 0\nbutton TL17 at=A\n", 3, "Tlačítko je TL1 až TL16, ne „TL17“."},
         {"duplicate button", "node A 0 0\nbutton TL1 at=A\nbutton TL1 at=A\n", 4,
          "Tlačítko TL1 je uvedeno dvakrát (poprvé na řádku 3)."},
+        {"button role", "node A 0 0\nbutton TL1 at=A role=both\n", 3,
+         "Úloha tlačítka je role=from (jen ODKUD) nebo role=to (jen KAM), ne „both“."},
         {"crossing pair that splits two ways",
          "node a 0 0\nnode a-b 0 1\nnode b 0 2\nnode b-c 0 3\nnode c 0 4\nnode X 1 1 cross=a-b-c,a-b\n", 7,
          "Dvojici křížení „a-b-c“ nelze jednoznačně rozdělit na dvě id uzlů (ID-ID)."},

@@ -137,6 +137,9 @@ void PlanWindowTest::buildsTheSampleThroughItsCommandsEachUndoable()
     }
     for (const PlanButton& button : sample.buttons) {
         run("button", [&] { return document.PlaceButton(button.number, button.at); });
+        if (button.role != PlanButtonRole::Any) {
+            run("button role", [&] { return document.ChangeButton(button.number, button.number, button.role); });
+        }
     }
     QVERIFY(ListPlanProblems(document.Plan()).empty());
 
@@ -310,19 +313,21 @@ void PlanWindowTest::proposalsAppliedToAnEmptyConfiguration()
     QVERIFY(noMinMax);
     QVERIFY(app.Form().Status().Unsaved());
 
-    // Every sample route is there with its derivable fields; everything else is as an empty
-    // route has it.
+    // Every sample route is there under the sample's own number with its derivable fields;
+    // everything else is as an empty route has it. The one route more is the shunting route to
+    // track 3, which the sample leaves out.
+    QCOMPARE(rows, 9);
     const RouteTable sample = SampleConfiguration().Routes();
     const RouteTable& routes = app.Config.Routes();
     int found = 0;
-    for (const TRouteDef& expected : sample) {
+    for (std::size_t n = 0; n < sample.size(); ++n) {
+        const TRouteDef& expected = sample[n];
         if (expected.ButtonFrom == 0) {
             continue;
         }
-        const auto match = std::ranges::find_if(routes, [&](const TRouteDef& r) {
-            return r.ButtonFrom == expected.ButtonFrom && r.ButtonTo == expected.ButtonTo;
-        });
-        QVERIFY(match != routes.end());
+        const TRouteDef* match = &routes[n];
+        QCOMPARE(match->ButtonFrom, expected.ButtonFrom);
+        QCOMPARE(match->ButtonTo, expected.ButtonTo);
         ++found;
         TRouteDef derived = EmptyRoute;
         derived.ButtonFrom = expected.ButtonFrom;

@@ -286,19 +286,22 @@ bool PlanDocument::PlaceButton(int number, const std::string& at)
         if (!FindPlanNode(plan, at) || FindPlanButton(plan, number) || number < 1 || number > PlanButtonCount) {
             return false;
         }
-        plan.buttons.push_back({number, at, 0});
+        plan.buttons.push_back({number, at, PlanButtonRole::Any, 0});
         return true;
     });
 }
 
-bool PlanDocument::ChangeButton(int oldNumber, int newNumber)
+bool PlanDocument::ChangeButton(int oldNumber, int newNumber, PlanButtonRole role)
 {
     return Edit(QStringLiteral("Tlačítko"), [&](TrackPlan& plan) {
         const std::optional<std::size_t> found = FindPlanButton(plan, oldNumber);
-        if (!found || FindPlanButton(plan, newNumber) || newNumber < 1 || newNumber > PlanButtonCount) {
+        const bool renumbered = newNumber != oldNumber;
+        if (!found || (renumbered && FindPlanButton(plan, newNumber)) || newNumber < 1 || newNumber > PlanButtonCount ||
+            (!renumbered && plan.buttons[*found].role == role)) {
             return false;
         }
         plan.buttons[*found].number = newNumber;
+        plan.buttons[*found].role = role;
         return true;
     });
 }

@@ -71,7 +71,7 @@ public:
     bool PlaceSignal(const PlanSignal& signal);
     bool ChangeSignal(const PlanElementRef& signal, const PlanSignal& changed);
     bool PlaceButton(int number, const std::string& at);
-    bool ChangeButton(int oldNumber, int newNumber);
+    bool ChangeButton(int oldNumber, int newNumber, PlanButtonRole role);
 
 signals:
     void changed();  // the plan is another now (an edit, undo, redo, reset)

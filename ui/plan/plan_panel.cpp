@@ -190,6 +190,13 @@ QWidget* PlanElementPanel::BuildButtonPage()
     buttonNumber_->setPrefix(QStringLiteral("TL"));
     connect(buttonNumber_, &QSpinBox::valueChanged, this, &PlanElementPanel::ButtonChosen);
     form->addRow(QStringLiteral("&Tlačítko:"), buttonNumber_);
+    // Where a node has one button for the routes from it and another for those to it.
+    buttonRole_ = Named(new QComboBox, "PlanButtonRole1", QStringLiteral("Úloha"));
+    buttonRole_->addItem(QStringLiteral("ODKUD i KAM"), static_cast<int>(PlanButtonRole::Any));
+    buttonRole_->addItem(QStringLiteral("jen ODKUD"), static_cast<int>(PlanButtonRole::From));
+    buttonRole_->addItem(QStringLiteral("jen KAM"), static_cast<int>(PlanButtonRole::To));
+    connect(buttonRole_, &QComboBox::activated, this, &PlanElementPanel::ButtonChosen);
+    form->addRow(QStringLiteral("Ú&loha:"), buttonRole_);
     return page;
 }
 
@@ -294,6 +301,7 @@ void PlanElementPanel::ShowButton(const PlanButton& button)
 {
     buttonAt_->setText(Qs(button.at));
     buttonNumber_->setValue(button.number);
+    SelectData(buttonRole_, static_cast<int>(button.role));
 }
 
 void PlanElementPanel::NodeRenamed()
@@ -421,7 +429,8 @@ void PlanElementPanel::ButtonChosen()
         return;
     }
     const int number = buttonNumber_->value();
-    if (document_.ChangeButton(std::stoi(shown_->Key), number)) {
+    const auto role = static_cast<PlanButtonRole>(buttonRole_->currentData().toInt());
+    if (document_.ChangeButton(std::stoi(shown_->Key), number, role)) {
         shown_ = ButtonRef(number);
         emit selectRequested(*shown_);
     }

@@ -91,6 +91,7 @@ private:
     // Button
     QLabel* buttonAt_ = nullptr;
     QSpinBox* buttonNumber_ = nullptr;
+    QComboBox* buttonRole_ = nullptr;
 };
 
 }  // namespace voskar

@@ -53,29 +53,12 @@ std::vector<std::string> Summaries(const std::string& planText)
 
 // The simple throat with a button for the routes from each end and another for those to it;
 // K2 keeps one button for both.
-const std::string ButtonRoles = R"(VOSKAR-PLAN 1
-node A 10 0
-node E1 60 0 end=stop
-node E2 60 10 end=stop
-node K1 40 0
-node K2 40 10
-node L 0 0 end=line
-node P 20 0 point=1 toe=A straight=K1 diverging=K2
-track A P det=D1
-track K1 E1 det=D2 kolej=1
-track K2 E2 det=D3 kolej=2
-track L A
-track P K1 det=D1
-track P K2 det=D1
-signal N1 at=A toward=P
-signal N2 at=K1 toward=P
-signal N4 at=A toward=L
-button TL1 at=A role=from
-button TL2 at=K1 role=to
-button TL3 at=K2
-button TL4 at=A role=to
-button TL5 at=K1 role=from
-)";
+const std::string ButtonRoles = plan_fixtures::SimpleThroat.substr(0, plan_fixtures::SimpleThroat.find("button TL1")) +
+                                "button TL1 at=A role=from\n"
+                                "button TL2 at=K1 role=to\n"
+                                "button TL3 at=K2\n"
+                                "button TL4 at=A role=to\n"
+                                "button TL5 at=K1 role=from\n";
 
 struct PlanCase {
     const char* name;

@@ -345,7 +345,21 @@ void PlanScene::ShowPlan(const TrackPlan& plan, const std::vector<PlanProblem>& 
         auto* item = new ShapeItem(square);
         Pinned(item, node);
         item->setPen(QPen(TrackColour, 1));
-        item->setBrush(QColor(255, 250, 200));
+        // A button kept for one end of its routes is told apart at a glance, and by its tooltip.
+        switch (button.role) {
+        case PlanButtonRole::Any:
+            item->setBrush(QColor(255, 250, 200));
+            item->setToolTip(Qs(PlanButtonName(button.number)) + QStringLiteral(": ODKUD i KAM"));
+            break;
+        case PlanButtonRole::From:
+            item->setBrush(QColor(210, 240, 205));
+            item->setToolTip(Qs(PlanButtonName(button.number)) + QStringLiteral(": jen ODKUD"));
+            break;
+        case PlanButtonRole::To:
+            item->setBrush(QColor(210, 228, 250));
+            item->setToolTip(Qs(PlanButtonName(button.number)) + QStringLiteral(": jen KAM"));
+            break;
+        }
         item->setZValue(3);
         Tag(item, ButtonRef(button.number));
         addItem(item);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace voskar {
 
 enum class PortAccess {
@@ -31,7 +33,13 @@ struct PortEntry {
     const QString& PreferredPath() const { return StablePath.isEmpty() ? Device : StablePath; }
     // Whether the tool can be pointed at it now.
     bool Assignable() const { return Access == PortAccess::Free || HeldHere; }
+    // Busy, because this program has it open.
+    void MarkHeldHere();
 };
+
+// Whether two names lead to one port: port names alike in any case, also as \\.\COM3; other
+// paths once their links are resolved.
+bool SamePort(const QString& a, const QString& b);
 
 class PortLister {
 public:
@@ -44,6 +52,11 @@ public:
 
     static QString DefaultByIdFolder();  // /dev/serial/by-id
 
+    // The device this program's own port session has open now, empty when none. Its entry is
+    // held here whatever the system says: an exclusive open refuses the holder's own look too.
+    using HeldDevice = std::function<QString()>;
+    void SetHeldDevice(HeldDevice heldDevice);
+
     // The devices with a stable link first (a link that points nowhere among them), then the
     // other adapters, on-board ports only where hardware answers. Each is opened for a moment,
     // without waiting, to learn whether it is free.
@@ -52,7 +65,10 @@ public:
     virtual PortEntry Inspect(const QString& path) const;
 
 private:
+    bool IsHeldHere(const QString& device) const;
+
     QString byIdFolder_;
+    HeldDevice heldDevice_;
 };
 
 }  // namespace voskar

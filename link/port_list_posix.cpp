@@ -101,9 +101,9 @@ void NoteLackingGroup(PortEntry& entry, const struct stat& status)
     }
 }
 
-// Whether the device is there and free: a look at the lock files, then an open that never waits
-// and is closed at once.
-PortEntry Probe(PortEntry entry)
+// Whether the device is there and free: held by this program's port session, a look at the lock
+// files, then an open that never waits and is closed at once.
+PortEntry Probe(PortEntry entry, bool heldHere)
 {
     const QByteArray path = QFile::encodeName(entry.Device);
     struct stat status {};
@@ -117,10 +117,18 @@ PortEntry Probe(PortEntry entry)
         entry.Reason = NotSerialReason;
         return entry;
     }
-    const QString holder = LockHolder(entry.Device, entry.HeldHere);
-    if (entry.HeldHere || !holder.isEmpty()) {
+    // Besides the port session, a lock file with this program's PID tells the device is ours.
+    QString holder;
+    if (!heldHere) {
+        holder = LockHolder(entry.Device, heldHere);
+    }
+    if (heldHere) {
+        entry.MarkHeldHere();
+        return entry;
+    }
+    if (!holder.isEmpty()) {
         entry.Access = PortAccess::Busy;
-        entry.Reason = entry.HeldHere ? QStringLiteral("používá ho tento program") : holder;
+        entry.Reason = holder;
         return entry;
     }
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -187,7 +195,8 @@ PortEntry PortLister::Inspect(const QString& path) const
         }
         entry.Device = target;
     }
-    return Probe(std::move(entry));
+    const bool heldHere = IsHeldHere(entry.Device);
+    return Probe(std::move(entry), heldHere);
 }
 
 QList<PortEntry> PortLister::List() const
@@ -222,7 +231,7 @@ QList<PortEntry> PortLister::List() const
             }
             PortEntry probed;
             probed.Device = device;
-            probed = Probe(std::move(probed));
+            probed = Probe(std::move(probed), IsHeldHere(device));
             if (onBoard && probed.Access == PortAccess::Missing) {
                 continue;  // a node without a port
             }

@@ -114,6 +114,11 @@ PortEntry PortLister::Inspect(const QString& path) const
         entry.Reason = QStringLiteral("neplatný název zařízení");
         return entry;
     }
+    // Opened here without sharing, the port refuses this look too: the session knows better.
+    if (IsHeldHere(path)) {
+        entry.MarkHeldHere();
+        return entry;
+    }
     return Probe(std::move(entry));
 }
 

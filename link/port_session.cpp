@@ -84,6 +84,11 @@ bool PortSession::IsOpen() const
     return port_.IsOpen();
 }
 
+QString PortSession::HeldDevice() const
+{
+    return port_.IsOpen() ? device_ : QString();
+}
+
 bool PortSession::CheckLost()
 {
     if (!wasOpen_ || port_.IsOpen()) {

@@ -38,6 +38,7 @@ public:
 
     int PortNumber() const { return number_.value_or(0); }  // 0 for a device named outright
     const QString& Device() const { return device_; }       // what the last open tried
+    QString HeldDevice() const;                             // the device open now, empty when none
     const QString& Problem() const { return problem_; }     // why the last open failed, if known
 
     // "Chyba otevření  COM3  (/dev/ttyS2: Permission denied)": the warning of a failed open, with

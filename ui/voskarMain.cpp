@@ -86,6 +86,8 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
 {
     setObjectName(QStringLiteral("MainForm1"));
     setWindowTitle(QString::fromUtf8(MainCaption));
+    // The port this program has open is listed as its own, not as busy.
+    lister_.SetHeldDevice([&port = port_] { return port.HeldDevice(); });
     setFont(WindowFont());
     BuildControls(options.TickIntervalMs);
     BuildMenu();
@@ -110,7 +112,10 @@ TMainForm1::TMainForm1(const AppObjects& app, const MainFormOptions& options, QW
     Timer1->start();
 }
 
-TMainForm1::~TMainForm1() = default;
+TMainForm1::~TMainForm1()
+{
+    lister_.SetHeldDevice({});  // a lister given from outside may outlive the session it asks
+}
 
 void TMainForm1::BuildControls(int tickIntervalMs)
 {

@@ -108,6 +108,7 @@ private slots:
         QCOMPARE(line.Log, QStringList{"open " + opened});
         QCOMPARE(session.PortNumber(), number);
         QCOMPARE(session.Device(), opened);
+        QCOMPARE(session.HeldDevice(), QString());  // tried, not held
         QCOMPARE(session.FailureText(), failure);
         QCOMPARE(session.ConnectionText(), connection);
         QVERIFY(!session.CheckLost());  // a port that never opened was not lost
@@ -123,11 +124,13 @@ private slots:
 
         QVERIFY(session.OpenNumber(3));
         QCOMPARE(session.ConnectionText(), QStringLiteral("COM3: /dev/ttyS2"));
+        QCOMPARE(session.HeldDevice(), QStringLiteral("/dev/ttyS2"));
         QVERIFY(session.EnsureOpen());
         QCOMPARE(line.Log, QStringList{"open /dev/ttyS2"});  // an open port is left as it is
         QVERIFY(!session.CheckLost());
 
         line.LoseDevice();
+        QCOMPARE(session.HeldDevice(), QString());
         QVERIFY(session.CheckLost());
         QVERIFY(!session.CheckLost());  // once per loss
         QCOMPARE(session.ConnectionText(), QStringLiteral("Spojení ztraceno: /dev/ttyS2"));

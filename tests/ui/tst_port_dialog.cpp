@@ -112,6 +112,7 @@ private slots:
 
     void listerFollowsByIdLinks();
     void listerNamesTheProgramThatHoldsADevice();
+    void sessionsOwnPortIsListedAsHeldHere();
     void virtualModulePickedInTheDialogAnswers();
 
 private:
@@ -521,6 +522,49 @@ void PortDialogTest::listerNamesTheProgramThatHoldsADevice()
     QCOMPARE(lister.Inspect(module.Device()).Access, PortAccess::Free);
     QVERIFY(line_.Open(module.Device()));  // takes the stale lock over, and removes it on close
     line_.Close();
+}
+
+// The port the program's session has open is its own, also where no lock file says so: on
+// Windows none exists, and the exclusive open refuses the lister's look.
+void PortDialogTest::sessionsOwnPortIsListedAsHeldHere()
+{
+    VirtualModuleProcess module;
+    QVERIFY(module.Start({}));
+    QTemporaryDir byId;
+    QVERIFY(byId.isValid());
+    const QString link = byId.filePath(QStringLiteral("usb-Voskar_Virtual_Module_VM0001-if00-port0"));
+    QVERIFY(QFile::link(module.Device(), link));
+
+    PortLister lister(byId.path());
+    TestApp app;  // the fake line opens the port without a lock file
+    app.Lister = &lister;
+    app.WriteSettings(QStringLiteral("[Options]\nCOMserial=1\n[Ports]\nCOM1=%1\n").arg(link));
+    app.Start();
+    QVERIFY(app.Line.IsOpen());
+
+    QString listedText;
+    QString stateText;
+    bool assignable = false;
+    WhenModalOpens([&](QWidget* dialog) {
+        QListWidget* list = List(dialog);
+        if (list->currentItem() != nullptr) {
+            listedText = list->currentItem()->text();
+        }
+        stateText = LabelText(dialog, "LBstav1");
+        assignable = Button(dialog, "BTprirad1")->isEnabled();
+        Button(dialog, "CancelBtn")->click();
+    });
+    app.Menu<QAction>("KonfiguraceRS2321")->trigger();
+
+    QVERIFY2(listedText.startsWith(link), qPrintable(listedText));
+    QVERIFY2(listedText.endsWith(QStringLiteral("\n    otevřené tímto programem — přiřazeno: COM1")),
+             qPrintable(listedText));
+    QCOMPARE(stateText, QStringLiteral("stav: otevřené tímto programem"));
+    QVERIFY(assignable);
+    // Once the session has lost it, the port is free.
+    app.Line.LoseDevice();
+    QCOMPARE(lister.Inspect(link).Access, PortAccess::Free);
+    app.Form().close();
 }
 
 void PortDialogTest::virtualModulePickedInTheDialogAnswers()

@@ -6,6 +6,7 @@
 #    examples and compares each output byte for byte with the Linux build's (build/bin/voskar-cli);
 #  - starts voskar-virtual-module (Linux) on a pseudo-terminal, registers it as COM5 with wine, and
 #    runs voskar-cli.exe --port COM5 identify, read and store --verify against it;
+#  - unpacks the zip into a read-only folder and runs voskar-cli.exe from there;
 #  - with --window, starts the installed voskar-cfg.exe on an Xvfb display with a sample loaded
 #    and keeps a screenshot (docs/windows-wine.png).
 # Needs the Linux programs built (scripts/build.sh). Prints what passed and what did not.
@@ -177,6 +178,34 @@ missing_port() {
   [ "$status" -ne 0 ] && grep -q 'COM9' "$work/com9.err"
 }
 check "a port that does not exist: the open fails naming COM9" missing_port
+
+# The zip unpacked into a folder its user may not write: the programs run from it and write
+# nothing beside themselves (settings and kept files go to the user's own folders). The folder is
+# made read-only, and as root may write anyway, nothing in it may be newer afterwards either.
+zip=$(ls -t build/packages/voskar-cfg-*-win64.zip 2>/dev/null | head -n 1 || true)
+read_only_zip() {
+  [ -n "$zip" ] || return 1
+  local folder=$work/zip
+  mkdir -p "$folder"
+  (cd "$folder" && unzip -q "$root/$zip")
+  local unpacked
+  unpacked=$(dirname "$(find "$folder" -name voskar-cli.exe | head -n 1)")
+  chmod -R a-w "$folder"
+  touch "$work/zip-stamp"
+  sleep 1
+  wine "$unpacked/voskar-cli.exe" --version >"$work/zip.out" 2>&1 &&
+    wine "$unpacked/voskar-cli.exe" show "$(winepath -w "$root/examples/stanice-zapad.txt")" >>"$work/zip.out" 2>&1 &&
+    wine "$unpacked/voskar-cli.exe" convert "$(winepath -w "$root/examples/stanice-zapad.txt")" \
+      "$(winepath -w "$work/zip-converted.txt")" --force >>"$work/zip.out" 2>&1 || return 1
+  local written
+  written=$(find "$folder" -newer "$work/zip-stamp" | head -n 3)
+  chmod -R u+w "$folder"
+  [ -z "$written" ] || {
+    echo "      written into the unpacked folder: $written" >&2
+    return 1
+  }
+}
+check "the zip unpacked into a read-only folder runs and writes nothing there" read_only_zip
 
 if [ "$window" = 1 ]; then
   wine "$installed/voskar-cfg.exe" >/dev/null 2>&1 &

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     voskar::ConfigData config;
     voskar::LiveState live;
     QuietListener listener;
-    voskar::TransferEngine engine(config, serial, live, listener);
+    voskar::TransferEngine engine(config, serial, live, listener, voskar::SteadyClock());
 
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);

@@ -1,6 +1,7 @@
 #include "transfer_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <utility>
 
@@ -74,6 +75,16 @@ NoticeId FailureOf(Flow flow)
 // A read reply, a write acknowledgement and the capacity reply are all two bytes.
 constexpr long long LoopReplySize = 2;
 
+// How long the line takes to carry so many bytes, one after another.
+constexpr std::chrono::nanoseconds OnLine(long long bytes)
+{
+    return std::chrono::nanoseconds(bytes * TransferEngine::BitsPerByte * 1'000'000'000LL /
+                                    TransferEngine::LineBitRate);
+}
+// The module cannot answer before the whole request has reached it, nor be heard before the whole
+// reply is back: 9.375 ms from handing the request to the line to taking its reply.
+constexpr std::chrono::nanoseconds EarliestLoopReply = OnLine(MessageSize + LoopReplySize);
+
 std::vector<int> Range(int first, int last)
 {
     std::vector<int> addresses;
@@ -96,8 +107,14 @@ int ProgressPosition(int address, int transferEnd)
     return static_cast<int>(position);
 }
 
-TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener)
-    : config_(config), line_(line), live_(live), listener_(listener), knownConnection_(line.Connection())
+TransferEngine::TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener,
+                               EngineClock clock)
+    : config_(config),
+      line_(line),
+      live_(live),
+      listener_(listener),
+      clock_(std::move(clock)),
+      knownConnection_(line.Connection())
 {}
 
 // ---- The tick ---------------------------------------------------------------------------------
@@ -122,7 +139,7 @@ void TransferEngine::Tick()
         IdentifyCapacityStep();
         break;
     case ReadStart:
-        SendAndEmpty(CapacityRequest());
+        SendTimed(CapacityRequest());
         commState_ = ReadCapacityWait1;
         break;
     case ReadCapacityWait1:
@@ -252,6 +269,20 @@ void TransferEngine::SendAndEmpty(const Message& message)
     rx_.clear();
 }
 
+// The clock is read before the request is handed over, and its reply taken only after the bytes
+// are in: the time measured is never shorter than the line's.
+void TransferEngine::SendTimed(const Message& message)
+{
+    if (replyPaced_)
+        requestSentAt_ = clock_();
+    SendAndEmpty(message);
+}
+
+bool TransferEngine::TooSoon() const
+{
+    return replyPaced_ && clock_() - requestSentAt_ < EarliestLoopReply;
+}
+
 // ---- Identify: 5, 6 then 8, 9 -------------------------------------------------------------------
 
 void TransferEngine::IdentifyReplyStep()
@@ -357,8 +388,9 @@ void TransferEngine::ReadCapacityStep()
         commState_ = (*capacity >= MinCapacity && *capacity <= MaxCapacity) ? ReadSend : ReadCapacityRefused;
         if (commState_ == ReadSend)
             StartPass(FlowAddresses());
-        if (rx_.size() > static_cast<std::size_t>(LoopReplySize))
-            NoteAnomaly(0);  // a second reply may be taken for the first read's
+        // A second reply may be taken for the first read's; one too soon is another request's.
+        if (rx_.size() > static_cast<std::size_t>(LoopReplySize) || TooSoon())
+            NoteAnomaly(0);
     }
     const bool refused = commState_ == ReadCapacityRefused;  // out of range, or no reply by the second tick
     if (refused)
@@ -412,6 +444,10 @@ void TransferEngine::LoopReplyStep(bool replied)
     if (replied) {
         if (rx_.size() > static_cast<std::size_t>(LoopReplySize))
             Surplus(static_cast<long long>(rx_.size()) - LoopReplySize);
+        // Sooner than the line allows: an earlier reply, a copy or one a step behind, and the
+        // request's own is still to come.
+        if (TooSoon())
+            Surplus(LoopReplySize);
         const int sends = retryCount_ + 1;
         sentBetweenTicks_ = false;
         AcceptByte();
@@ -459,7 +495,7 @@ void TransferEngine::SendLoopRequest()
         KnownNow().Unlearn(transferAddress_);
         ++writeSends_[static_cast<std::size_t>(transferAddress_)];
     }
-    SendAndEmpty(LoopRequest());
+    SendTimed(LoopRequest());
     commState_ = (WritingPass() ? WriteLoop : ReadLoop).firstWait;
     sentBetweenTicks_ = !inTick_;
 }

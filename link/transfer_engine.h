@@ -5,8 +5,10 @@
 // what the main window should show through an EngineListener, never showing anything itself.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +76,14 @@ public:
     virtual void StatusReplyTaken() {}
 };
 
+// The clock that reply pacing times each reply against: whoever creates the engine passes
+// SteadyClock() (a test, a clock it advances itself).
+using EngineClock = std::function<std::chrono::steady_clock::time_point()>;
+inline EngineClock SteadyClock()
+{
+    return [] { return std::chrono::steady_clock::now(); };
+}
+
 // Store scopes; the values are the store dialog's item numbers.
 enum class StoreScopeValue : int {
     None = -1,  // no item was ever chosen: no range exists
@@ -121,10 +131,13 @@ public:
     // Replies carry no address, so a reply can stand for another request's: a late one, one sent
     // twice, one that answers a request that never arrived. The bytes of a read, verify or store
     // therefore count only once proved. A pass over the loop's addresses ends in 19: for
-    // QuietTicks ticks nothing is awaited, and whatever arrives then is a surplus. A pass in which
-    // nothing unexpected happened (no time-out, no byte beyond a reply, nothing in the quiet)
-    // proves its bytes, and the flow ends there: the wire carries exactly the written requests.
-    // Otherwise the flow goes on with its proof phase:
+    // QuietTicks ticks nothing is awaited, and whatever arrives then is a surplus. With reply
+    // pacing, a reply taken sooner after its request was handed to the line than the line carries
+    // the request and the reply (9.375 ms) is an earlier reply, a copy or one a step behind, and
+    // counts as bytes beyond a reply. A pass in which nothing unexpected happened (no time-out, no
+    // byte beyond a reply, no reply too soon, nothing in the quiet) proves its bytes, and the flow
+    // ends there: the wire carries exactly the written requests. Otherwise the flow goes on with
+    // its proof phase:
     //
     //   - It reads again (14..17, whatever the flow) the addresses from the first one that the
     //     anomaly may have touched to the end of the loop: from the first address that timed out,
@@ -140,7 +153,13 @@ public:
     //     one still wrong after its third fails the store with "Chyba zapisu dat !".
     //
     // What the proof cannot see: a surplus reply and a missing one within one pass that leave the
-    // replies in step again (a copy, then a request that never arrives) show nothing unexpected.
+    // replies in step again (a copy, then a request that never arrives) with no reply too soon
+    // and no bytes together. At the tick: a copy that arrives only after the tick that took its
+    // original, and later a request that never arrives. With reply pacing a reply a step behind
+    // comes too soon, at the latest at the second request it is taken for, from a module that
+    // answers within twice the line's time: what stays unseen is a copy that comes at least
+    // 9.375 ms after the request it is taken for, that request never having arrived, and, from a
+    // module slower than that, a step behind that lasts over several requests.
     //
     // After a reply that followed a resend, the loop also stays in 15 or 21 until the replies to
     // the earlier sends are in (or overdue) and thrown away, and only then sends the next request
@@ -187,14 +206,20 @@ public:
     static constexpr int QuietTicks = 2;   // after a pass's last reply, before its bytes count
     static constexpr int ProofPasses = 4;  // reads of the same addresses that one proof may take
 
-    TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener);
+    // The line's pace: 10 bits a byte (start, 8 data, stop) at 9600 bit/s.
+    static constexpr long long LineBitRate = 9600;
+    static constexpr long long BitsPerByte = 10;
+
+    TransferEngine(ConfigData& config, SerialLine& line, LiveState& live, EngineListener& listener, EngineClock clock);
 
     void Tick();  // one firing of the 100 ms timer
 
     // Reply pacing ("Rychlý přenos"), off unless switched on: read, verify and store take each
     // reply as soon as it has fully arrived and send the next request at once, instead of at the
     // next tick. Replies are recognised as always, and time-outs and resends are still counted in
-    // ticks. Identify, the status poll and the simulation keep the tick's timing.
+    // ticks. Identify, the status poll and the simulation keep the tick's timing. A reply taken
+    // sooner after its request was handed to the line than the line carries the two of them
+    // cannot be that request's answer: it counts as bytes beyond a reply do.
     void SetReplyPaced(bool paced) { replyPaced_ = paced; }
     bool ReplyPaced() const { return replyPaced_; }
     // Bytes have reached the port: its owner calls this from the port's ready-read signal. With
@@ -293,6 +318,11 @@ private:
     void ReceiveStep();
     void Send(const Message& message);
     void SendAndEmpty(const Message& message);
+    // Sends a request of a read, verify or store, noting when it went for TooSoon().
+    void SendTimed(const Message& message);
+    // With reply pacing: the reply in the buffer was taken sooner after the request than the line
+    // can carry the request and a two-byte reply, so it cannot be that request's.
+    bool TooSoon() const;
 
     void IdentifyReplyStep();
     void IdentifyCapacityStep();
@@ -352,6 +382,7 @@ private:
     SerialLine& line_;
     LiveState& live_;
     EngineListener& listener_;
+    EngineClock clock_;
 
     int commState_ = Idle;
     Bytes rx_;
@@ -392,8 +423,9 @@ private:
     int progress_ = 0;
     bool replyPaced_ = false;
     bool inTick_ = false;
-    bool sentBetweenTicks_ = false;  // the loop's last request went out outside a tick
-    long long received_ = 0;         // bytes taken in from the port, ever
+    bool sentBetweenTicks_ = false;                          // the loop's last request went out outside a tick
+    std::chrono::steady_clock::time_point requestSentAt_{};  // with reply pacing: of the last request
+    long long received_ = 0;                                 // bytes taken in from the port, ever
     // When the current address of a byte loop was first sent: the tick and the bytes received by then.
     long long firstSendTick_ = 0;
     long long receivedAtFirstSend_ = 0;

@@ -68,7 +68,7 @@ struct LiveRun {
     ConfigData Config;
     LiveState Live;
     LiveListener Listener;
-    TransferEngine Engine{Config, Port.Serial, Live, Listener};
+    TransferEngine Engine{Config, Port.Serial, Live, Listener, SteadyClock()};
 };
 
 // A plain decimal number in [low, high]: no sign, no spaces, nothing after it.

@@ -393,7 +393,7 @@ int RunModuleCommand(const CommandCall& call)
     Progress progress(StderrIsTerminal());
     CliListener listener(progress);
     LiveState live;
-    TransferEngine engine(config, port.Serial, live, listener);
+    TransferEngine engine(config, port.Serial, live, listener, SteadyClock());
     const StoreScopeValue scope = line->changesFrom ? StoreScopeValue::Changes : line->scope;
     if (line->changesFrom) {
         engine.AssumeModuleHolds(base.ModuleImage());

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     voskar::PortSession port(settings, line);
     voskar::LiveState live;
     voskar::EngineEvents events;
-    voskar::TransferEngine engine(config, line, live, events);
+    voskar::TransferEngine engine(config, line, live, events, voskar::SteadyClock());
     // Reply pacing takes each reply as it arrives; without it the engine ignores the call.
     line.SetDataArrived([&engine] { engine.DataArrived(); });
 

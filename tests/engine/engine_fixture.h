@@ -105,7 +105,7 @@ protected:
     ScriptedModule module;
     LiveState live;
     RecordingListener listener;
-    TransferEngine engine{config, module, live, listener};
+    TransferEngine engine{config, module, live, listener, module.Clock()};
 };
 
 }  // namespace voskar::test

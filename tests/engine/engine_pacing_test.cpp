@@ -68,7 +68,7 @@ struct Bench {
     TimedModule module;
     LiveState live;
     RecordingListener listener;
-    TransferEngine engine{config, module, live, listener};
+    TransferEngine engine{config, module, live, listener, module.Clock()};
 };
 
 enum class Job { Read, StoreThenVerifyStored };
@@ -188,6 +188,56 @@ TEST(ReplyPacing, TakesAReplyThatArrivesInTwoPiecesWhenItIsWhole)
         for (std::size_t i = 1; i < sent.size(); ++i)
             atOnce += sent[i].ms - sent[i - 1].ms == 31;
         EXPECT_GE(atOnce, static_cast<int>(sent.size()) - 3);
+    }
+}
+
+// The line carries a request and its reply in 9.375 ms. A module answering 10 ms after each request
+// is as quick as a line allows: every reply is its request's, and the wire carries exactly the
+// written requests. One answering after 9 ms is quicker than any line, so each reply counts as
+// another request's: the read reads every address again and ends with exact bytes, and the store
+// proves what it wrote by two reads.
+TEST(ReplyPacing, AReplySoonerThanTheLineCouldBringItIsAnothers)
+{
+    const int end = 48 + 12 * 20;
+    const int first = RouteSlotAddress(3);
+    const int last = first + RouteSlotSize - 1;
+    for (const int latencyMs : {10, 9}) {
+        SCOPED_TRACE(std::to_string(latencyMs) + " ms");
+        const bool tooSoon = latencyMs == 9;
+        {
+            Bench bench(true);
+            bench.module.latencyMs = latencyMs;
+            ASSERT_TRUE(bench.engine.StartRead());
+            bench.module.Run(bench.engine);
+            EXPECT_EQ(bench.listener.flowsEnded, (Ends{{Flow::Read, true}}));
+            EXPECT_TRUE(std::equal(bench.config.ModuleImage().begin(), bench.config.ModuleImage().begin() + end + 1,
+                                   bench.module.sound.memory.begin()));
+            std::vector<Bytes> wire{AsBytes(CapacityRequest())};
+            for (int pass = 0; pass < (tooSoon ? 2 : 1); ++pass) {
+                for (int a = 0; a <= end; ++a)
+                    wire.push_back(AsBytes(ReadRequest(a)));
+            }
+            EXPECT_EQ(bench.module.SentBytes(), wire);
+        }
+        {
+            Bench bench(true);
+            bench.module.latencyMs = latencyMs;
+            bench.config.SetImage(Pattern<ImageSize>(9));
+            ASSERT_EQ(bench.engine.StartStore(StoreScopeValue::Route, 3), StoreStart::Started);
+            bench.module.Run(bench.engine);
+            EXPECT_EQ(bench.listener.flowsEnded, (Ends{{Flow::Store, true}}));
+            std::vector<Bytes> wire;
+            for (int a = first; a <= last; ++a)
+                wire.push_back(AsBytes(WriteRequest(a, bench.config.ModuleImage()[static_cast<std::size_t>(a)])));
+            for (int pass = 0; pass < (tooSoon ? 2 : 0); ++pass) {
+                for (int a = first; a <= last; ++a)
+                    wire.push_back(AsBytes(ReadRequest(a)));
+            }
+            EXPECT_EQ(bench.module.SentBytes(), wire);
+            for (int a = first; a <= last; ++a)
+                EXPECT_EQ(bench.module.sound.memory[static_cast<std::size_t>(a)],
+                          bench.config.ModuleImage()[static_cast<std::size_t>(a)]);
+        }
     }
 }
 

@@ -131,7 +131,7 @@ struct Bench {
     TimedModule module;
     LiveState live;
     RecordingListener listener;
-    TransferEngine engine{config, module, live, listener};
+    TransferEngine engine{config, module, live, listener, module.Clock()};
 };
 
 // The requests a flow sends when nothing goes wrong.
@@ -253,6 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // The twelfth is the last write of a route.
                       ProofCase{"DoubledTwelfthReply", {{Kind::Doubled, 12, 2}}},
                       ProofCase{"LostReply", {{Kind::Lost, 8}}}, ProofCase{"UnheardRequest", {{Kind::Unheard, 8}}},
+                      // A copy, and later a request that never arrives: the replies are in step again.
+                      // At the tick the copy comes with the next reply; with reply pacing it is taken
+                      // for the next request sooner than the line could have carried that request.
+                      ProofCase{"DoubledThenUnheard", {{Kind::Doubled, 5, 2}, {Kind::Unheard, 8}}},
                       // A copy, and a reply that comes only after the resend.
                       ProofCase{"DoubledThenLate", {{Kind::Doubled, 5, 2}, {Kind::Late, 7, 450}}},
                       // A late acknowledgement stands for a write that never arrived.

@@ -6,6 +6,7 @@
 // module's clock: a reply to a request written during tick t arrives at tick t + 1 + delay.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "protocol.h"
 #include "serial_line.h"
+#include "transfer_engine.h"
 
 namespace voskar::test {
 
@@ -55,6 +57,11 @@ public:
     const std::vector<WrittenMessage>& Written() const { return written_; }
     int DiscardCount() const { return discards_; }
     int Tick() const { return tick_; }
+    // The engine's clock: the module's ticks, 100 ms each.
+    EngineClock Clock() const
+    {
+        return [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(100LL * tick_)); };
+    }
     int CountOf(const Message& message) const;
     std::vector<int> ReadAddresses() const;   // of the read requests, in order
     std::vector<int> WriteAddresses() const;  // of the write requests, in order

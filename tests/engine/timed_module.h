@@ -4,6 +4,7 @@
 // ticks: the engine is ticked every TickMs, and told at once whenever bytes arrive, as the owner
 // of a real port does from its ready-read signal (without reply pacing the engine ignores that).
 
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     const std::vector<SentMessage>& Sent() const { return sent_; }
     std::vector<Bytes> SentBytes() const;
     long long Now() const { return now_; }
+    // The engine's clock: this module's milliseconds.
+    EngineClock Clock() const
+    {
+        return [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(now_)); };
+    }
 
     int QueuedCount() override { return static_cast<int>(queue_.size()); }
     void DiscardInput() override { queue_.clear(); }

@@ -214,7 +214,7 @@ public:
     {
         SerialPort& theLine = line != nullptr ? *line : Line;
         port_ = std::make_unique<PortSession>(settings_, theLine);
-        engine_ = std::make_unique<TransferEngine>(Config, theLine, Live, Events);
+        engine_ = std::make_unique<TransferEngine>(Config, theLine, Live, Events, SteadyClock());
         MainFormOptions options;
         options.Presenter = realBoxes ? nullptr : &Presenter;
         options.Chooser = &Chooser;

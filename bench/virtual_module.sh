@@ -25,8 +25,8 @@ limit=$(awk 'BEGIN { printf "%.3f", 817 * 9 * 10 / 9600 }')
 echo "817 reads, each sent as the reply before it arrives; the line's limit at 9600 bit/s: $limit s"
 printf '%-18s %10s %10s %14s\n' module "wall [s]" "/ limit" "module CPU [s]"
 for pace in "at once" "--line-speed 9600"; do
-  options=()
-  [ "$pace" = "at once" ] || options+=($pace)
+  options=(--at-once)
+  [ "$pace" = "at once" ] || options=($pace)
   start_virtual_module "$module" "$work" "${options[@]}"
   wall=$("$reader" "$device") || {
     echo "virtual_module.sh: the read failed" >&2

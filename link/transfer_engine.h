@@ -152,14 +152,13 @@ public:
     //     proves those addresses again; every address keeps the written three sends in all, and
     //     one still wrong after its third fails the store with "Chyba zapisu dat !".
     //
-    // What the proof cannot see: a surplus reply and a missing one within one pass that leave the
-    // replies in step again (a copy, then a request that never arrives) with no reply too soon
-    // and no bytes together. At the tick: a copy that arrives only after the tick that took its
-    // original, and later a request that never arrives. With reply pacing a reply a step behind
-    // comes too soon, at the latest at the second request it is taken for, from a module that
-    // answers within twice the line's time: what stays unseen is a copy that comes at least
-    // 9.375 ms after the request it is taken for, that request never having arrived, and, from a
-    // module slower than that, a step behind that lasts over several requests.
+    // What the proof cannot see: a stray reply taken alone in place of the reply to a request that
+    // never arrived, which leaves the replies in step again with nothing unexpected on the way.
+    // At the tick: a copy that arrives after the tick that took its original. With reply pacing a
+    // reply a step behind comes too soon, at the latest at the second request it is taken for,
+    // from a module that answers within twice the line's time; what stays unseen is a stray reply
+    // that comes at least 9.375 ms after the request it is taken for and, from a slower module, a
+    // step behind over several requests before the one that never arrived.
     //
     // After a reply that followed a resend, the loop also stays in 15 or 21 until the replies to
     // the earlier sends are in (or overdue) and thrown away, and only then sends the next request

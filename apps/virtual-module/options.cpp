@@ -125,7 +125,10 @@ void PrintHelp(std::ostream& out)
            "  --line-speed BAUD      answer at the pace of a serial line of BAUD bit/s (10 bits a\n"
            "                         byte): each reply is sent once the request and the reply\n"
            "                         would have crossed the line, one after another, plus 1 ms\n"
-           "                         the module needs per request (default: at once)\n"
+           "                         the module needs per request (default 9600, the speed of\n"
+           "                         the module's own line)\n"
+           "  --at-once              answer each request as soon as it is read, at no line's pace\n"
+           "                         (--delay-ms still counts)\n"
            "\n"
            "Faults on demand. KINDS are request letters G M R W S, and P for partner frames.\n"
            "A request that gets no reply is ignored as if it were lost on the line.\n"
@@ -179,6 +182,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
     Options options;
     auto& module = options.module;
     std::optional<int> lateMs;
+    bool atOnce = false;
+    bool lineSpeedGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
@@ -205,6 +210,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
         }
         if (arg == "--log-requests") {
             options.logRequests = true;
+            continue;
+        }
+        if (arg == "--at-once") {
+            atOnce = true;
             continue;
         }
         if (std::find(std::begin(ValueOptions), std::end(ValueOptions), arg) == std::end(ValueOptions)) {
@@ -309,6 +318,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
                 return bad();
             }
             options.timing.lineSpeed = *v;
+            lineSpeedGiven = true;
         } else if (arg == "--late-at") {
             const auto v = ParseNumber(value, 1, 1000000000);
             if (!v) {
@@ -334,6 +344,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& given, std::
         return std::nullopt;
     }
     options.timing.lateMs = lateMs.value_or(0);
+    if (atOnce && lineSpeedGiven) {
+        error = "--at-once and --line-speed exclude each other";
+        return std::nullopt;
+    }
+    if (atOnce) {
+        options.timing.lineSpeed.reset();
+    }
     return options;
 }
 

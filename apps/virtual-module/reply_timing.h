@@ -11,9 +11,13 @@
 namespace voskar::vm {
 
 struct ReplyTimingSettings {
-    int delayMs = 0;                // every reply this much later
-    std::optional<long> lineSpeed;  // bit/s; set: requests and replies take their time on the line
-    std::set<long> lateAt;          // request numbers whose reply comes lateMs later
+    // A module's own line. A reply sooner than the line could carry its request is another's to
+    // the tool's reply pacing, so the stand-in keeps the pace unless asked to answer at once.
+    static constexpr long ModuleLineSpeed = 9600;
+
+    int delayMs = 0;                                  // every reply this much later
+    std::optional<long> lineSpeed = ModuleLineSpeed;  // bit/s; none: every reply at once
+    std::set<long> lateAt;                            // request numbers whose reply comes lateMs later
     int lateMs = 0;
     std::set<long> doubleAt;  // request numbers whose reply is sent twice
 };

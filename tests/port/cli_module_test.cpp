@@ -174,7 +174,15 @@ private:
     CliResult RunOnModule(const QStringList& command) { return RunCli(OnModule(command)); }
     CliResult RunAnsweredOnModule(const QStringList& command) { return RunAnswered(OnModule(command)); }
 
-    bool StartModule(const QStringList& arguments) { return module_.Start(arguments); }
+    // At the short tick a reply at the pace of the module's line would come just after the first
+    // tick, and every byte would take two: the module answers at once unless a test gives it a
+    // line speed, as the tests of reply pacing do (with --fast a reply at once would be taken for
+    // another request's).
+    bool StartModule(const QStringList& arguments)
+    {
+        const bool lineSpeed = arguments.contains(QStringLiteral("--line-speed"));
+        return module_.Start(lineSpeed ? arguments : QStringList{"--at-once"} + arguments);
+    }
 
 private slots:
     void init()
@@ -730,8 +738,10 @@ private slots:
     {
         QFETCH(QStringList, pacing);
         // Request 102 is the read of 0x64 (the capacity request is the first).
-        QVERIFY(StartModule({"--load", Path("module.txt"), "--capacity", "20", "--delay-ms", "2", "--late-at", "102",
-                             "--late-ms", "49"}));
+        const QStringList pace = pacing.isEmpty() ? QStringList{} : QStringList{"--line-speed", "9600"};
+        QVERIFY(StartModule(QStringList{"--load", Path("module.txt"), "--capacity", "20", "--delay-ms", "2",
+                                        "--late-at", "102", "--late-ms", "49"} +
+                            pace));
         const CliResult result = RunAnsweredOnModule(pacing + QStringList{"read", Path("read.txt")});
         QVERIFY2(result.exitCode == 0, result.err.constData());
         ImageBytes expected = loaded_;
@@ -786,6 +796,13 @@ private slots:
         QTest::newRow("read, a reply twice") << QStringList{"--double-at", "250"} << "read";
         QTest::newRow("read, a reply 1200 ms late") << QStringList{"--late-at", "250", "--late-ms", "1200"} << "read";
         QTest::newRow("store, an acknowledgement twice") << QStringList{"--double-at", "5"} << "store";
+        // The copy comes right behind its reply, so it is taken for the next request sooner than the
+        // line could have brought that request's reply; the replies are in step again after a
+        // request that never reaches the module (the read of 0xFC, the write of 0x65).
+        QTest::newRow("read, a reply twice, then a request that never arrives")
+            << QStringList{"--double-at", "250", "--mute-address", "0xFC:1"} << "read";
+        QTest::newRow("store, an acknowledgement twice, then a write that never arrives")
+            << QStringList{"--double-at", "5", "--mute-address", "101:1"} << "store";
         QTest::newRow("store, a late acknowledgement and a write that never arrives")
             << QStringList{"--late-at", "3", "--late-ms", "1750", "--mute-address", "101:1"} << "store";
     }
@@ -829,11 +846,21 @@ private slots:
         QFETCH(QString, command);
         const ImageBytes stored = PatternImage(5);
         QVERIFY(WriteConfig(Path("store.txt"), stored));
-        QVERIFY(StartModule(
-            {"--load", Path("module.txt"), "--save", Path("saved.txt"), "--capacity", "20", "--line-speed", "9600"}));
+        QVERIFY(StartModule({"--load", Path("module.txt"), "--save", Path("saved.txt"), "--capacity", "20",
+                             "--line-speed", "9600", "--log-requests"}));
         const QStringList port{"--fast", "--port", module_.Device()};
         ImageBytes expected = loaded_;
         std::fill(expected.begin() + 48 + 12 * 20 + 1, expected.end(), std::uint8_t{0});
+        const auto range = [](int first, int last) {
+            QList<int> addresses;
+            for (int a = first; a <= last; ++a) {
+                addresses << a;
+            }
+            return addresses;
+        };
+        // No reply of a real line comes sooner than the line allows: nothing is read twice.
+        QList<int> reads = range(0, 48 + 12 * 20);
+        QList<int> writes;
         if (command == QLatin1String("read")) {
             const CliResult result = RunAnswered(port + QStringList{"read", Path("read.txt")});
             QVERIFY2(result.exitCode == 0, result.err.constData());
@@ -849,7 +876,13 @@ private slots:
                 RunAnswered(port + QStringList{"store", Path("store.txt"), "--scope", "peripherals", "--verify"});
             QCOMPARE(result.exitCode, 0);
             QCOMPARE(result.out, QByteArray("Data v modulu jsou shodná\n"));
-            QVERIFY(module_.Stop());
+            reads = writes = range(1, 47);
+        }
+        QVERIFY(module_.Stop());
+        const QByteArray log = module_.Stderr();
+        QCOMPARE(LoggedAddresses(log, QStringLiteral("čtení")), reads);
+        QCOMPARE(LoggedAddresses(log, QStringLiteral("zápis")), writes);
+        if (command == QLatin1String("store")) {
             ImageBytes module = loaded_;
             std::copy(stored.begin() + 1, stored.begin() + 48, module.begin() + 1);
             const QByteArray difference = Difference(ReadConfig(Path("saved.txt")), ConfigPart(module));

@@ -91,12 +91,14 @@ private slots:
         QTest::addColumn<long>("lineSpeed");  // 0: none
         QTest::addColumn<std::vector<long>>("lateAt");
         QTest::addColumn<int>("lateMs");
+        // A module's line runs at 9600 bit/s unless told otherwise.
         QTest::newRow("a leading zero is decimal")
-            << QStringList{"--capacity", "010"} << 10 << 0L << std::vector<long>{} << 0;
-        QTest::newRow("08 is eight") << QStringList{"--capacity=08"} << 8 << 0L << std::vector<long>{} << 0;
-        QTest::newRow("hexadecimal") << QStringList{"--capacity", "0x1A"} << 26 << 0L << std::vector<long>{} << 0;
-        QTest::newRow("line speed") << QStringList{"--line-speed", "9600"} << 64 << 9600L << std::vector<long>{} << 0;
-        QTest::newRow("late replies") << QStringList{"--late-at", "7", "--late-ms=520", "--late-at", "3"} << 64 << 0L
+            << QStringList{"--capacity", "010"} << 10 << 9600L << std::vector<long>{} << 0;
+        QTest::newRow("08 is eight") << QStringList{"--capacity=08"} << 8 << 9600L << std::vector<long>{} << 0;
+        QTest::newRow("hexadecimal") << QStringList{"--capacity", "0x1A"} << 26 << 9600L << std::vector<long>{} << 0;
+        QTest::newRow("line speed") << QStringList{"--line-speed", "19200"} << 64 << 19200L << std::vector<long>{} << 0;
+        QTest::newRow("at once") << QStringList{"--at-once", "--delay-ms", "3"} << 64 << 0L << std::vector<long>{} << 0;
+        QTest::newRow("late replies") << QStringList{"--late-at", "7", "--late-ms=520", "--late-at", "3"} << 64 << 9600L
                                       << std::vector<long>{3, 7} << 520;
     }
     void goodOptions()
@@ -124,6 +126,8 @@ private slots:
         QTest::newRow("sign") << QStringList{"--capacity", "+5"} << "bad value for --capacity: '+5'";
         QTest::newRow("above a byte") << QStringList{"--capacity", "0256"} << "bad value for --capacity: '0256'";
         QTest::newRow("line speed 0") << QStringList{"--line-speed", "0"} << "bad value for --line-speed: '0'";
+        QTest::newRow("at once at a line speed")
+            << QStringList{"--line-speed", "1200", "--at-once"} << "--at-once and --line-speed exclude each other";
         QTest::newRow("request 0") << QStringList{"--late-at", "0", "--late-ms", "5"} << "bad value for --late-at: '0'";
         QTest::newRow("late without how late") << QStringList{"--late-at", "4"} << "--late-at needs --late-ms";
         QTest::newRow("how late without which") << QStringList{"--late-ms", "4"} << "--late-ms needs --late-at";
@@ -182,9 +186,7 @@ private slots:
         QFETCH(std::vector<long>, dueUs);
         ReplyTimingSettings settings;
         settings.delayMs = delayMs;
-        if (lineSpeed != 0) {
-            settings.lineSpeed = lineSpeed;
-        }
+        settings.lineSpeed = lineSpeed != 0 ? std::optional<long>(lineSpeed) : std::nullopt;
         settings.lateAt.insert(lateAt.begin(), lateAt.end());
         settings.lateMs = lateMs;
         ReplyTiming timing(settings);

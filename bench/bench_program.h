@@ -37,7 +37,7 @@ public:
 class BenchProgram {
 public:
     BenchProgram(const QString& settingsPath, SerialPort& line)
-        : Settings(settingsPath), Port(Settings, line), Engine(Config, line, Live, Events)
+        : Settings(settingsPath), Port(Settings, line), Engine(Config, line, Live, Events, SteadyClock())
     {
         MainFormOptions options;
         options.Presenter = &presenter_;

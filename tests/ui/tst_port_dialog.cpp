@@ -90,6 +90,19 @@ void Pick(QWidget* dialog, int row, int port, const QString& how)
     }
 }
 
+// A virtual module reached through a stable link, as /dev/serial/by-id names an adapter.
+struct LinkedModule {
+    VirtualModuleProcess Module;
+    QTemporaryDir ById;
+    QString Link;
+
+    bool Start()
+    {
+        Link = ById.filePath(QStringLiteral("usb-Voskar_Virtual_Module_VM0001-if00-port0"));
+        return Module.Start({}) && ById.isValid() && QFile::link(Module.Device(), Link);
+    }
+};
+
 }  // namespace
 
 class PortDialogTest : public QObject {
@@ -452,12 +465,11 @@ void PortDialogTest::keyboardAndNames()
 
 void PortDialogTest::listerFollowsByIdLinks()
 {
-    VirtualModuleProcess module;
-    QVERIFY(module.Start({}));
-    QTemporaryDir byId;
-    QVERIFY(byId.isValid());
-    const QString link = byId.filePath(QStringLiteral("usb-Voskar_Virtual_Module_VM0001-if00-port0"));
-    QVERIFY(QFile::link(module.Device(), link));
+    LinkedModule linked;
+    QVERIFY(linked.Start());
+    VirtualModuleProcess& module = linked.Module;
+    QTemporaryDir& byId = linked.ById;
+    const QString& link = linked.Link;
     // A second name of the same device, a link to nothing, a link to itself, and a plain file.
     QVERIFY(QFile::link(module.Device(), byId.filePath(QStringLiteral("usb-Voskar_Virtual_Module_VM0001-if01-port0"))));
     const QString gone = byId.filePath(QStringLiteral("usb-Gone_Adapter_X1-if00-port0"));
@@ -528,12 +540,10 @@ void PortDialogTest::listerNamesTheProgramThatHoldsADevice()
 // Windows none exists, and the exclusive open refuses the lister's look.
 void PortDialogTest::sessionsOwnPortIsListedAsHeldHere()
 {
-    VirtualModuleProcess module;
-    QVERIFY(module.Start({}));
-    QTemporaryDir byId;
-    QVERIFY(byId.isValid());
-    const QString link = byId.filePath(QStringLiteral("usb-Voskar_Virtual_Module_VM0001-if00-port0"));
-    QVERIFY(QFile::link(module.Device(), link));
+    LinkedModule linked;
+    QVERIFY(linked.Start());
+    QTemporaryDir& byId = linked.ById;
+    const QString& link = linked.Link;
 
     PortLister lister(byId.path());
     TestApp app;  // the fake line opens the port without a lock file
@@ -569,12 +579,10 @@ void PortDialogTest::sessionsOwnPortIsListedAsHeldHere()
 
 void PortDialogTest::virtualModulePickedInTheDialogAnswers()
 {
-    VirtualModuleProcess module;
-    QVERIFY(module.Start({}));
-    QTemporaryDir byId;
-    QVERIFY(byId.isValid());
-    const QString link = byId.filePath(QStringLiteral("usb-Voskar_Virtual_Module_VM0001-if00-port0"));
-    QVERIFY(QFile::link(module.Device(), link));
+    LinkedModule linked;
+    QVERIFY(linked.Start());
+    QTemporaryDir& byId = linked.ById;
+    const QString& link = linked.Link;
 
     PortLister lister(byId.path());
     QtSerialLine line;

@@ -47,9 +47,10 @@ mkdir -p "$stage"
 cp "$build_dir/bin/voskar-cfg.exe" "$build_dir/bin/voskar-cli.exe" "$stage/"
 
 # The plugins the window needs: the Windows platform, the native look, and the image formats
-# (icons, JPEG, GIF) that file dialogs and printing may meet.
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
-  imageformats/qjpeg.dll imageformats/qgif.dll; do
+# (icons, JPEG, GIF) that file dialogs and printing may meet; the offscreen platform, which
+# voskar-cli sheet asks for where it finds no display.
+for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
+  imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll; do
   [ -f "$qt/plugins/$plugin" ] || continue
   mkdir -p "$stage/$(dirname "$plugin")"
   cp "$qt/plugins/$plugin" "$stage/$plugin"

@@ -13,6 +13,7 @@
 #include "port_session.h"
 #include "route_checks.h"
 #include "system_serial_line.h"
+#include "track_plan.h"
 #include "vsk_var1.h"
 
 namespace voskar::cli {
@@ -70,12 +71,19 @@ int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
 // Track plans: plan PLAN (its summary, or its refusal), propose PLAN [FILE] [--write OUT].
 int RunPlan(const Args& args, std::ostream& out, std::ostream& err);
 int RunPropose(const Args& args, std::ostream& out, std::ostream& err);
+// Loads the plan named on the command line; a refusal is said on err in one line, with the plan's
+// name and line, and gives false.
+bool LoadPlanForCommand(const std::string& name, TrackPlan& plan, std::ostream& err,
+                        PlanReading reading = PlanReading::Complete);
+// "NAME: řádek N: ..." for a refusal at a line; a plan that did not open names itself.
+std::string PlanRefusal(const std::string& name, const PlanReadOutcome& outcome);
 // check --plan PLAN: the findings of FILE's routes against the plan, added to findings and sorted
 // with them. False (said on err) when the plan cannot be loaded.
 bool AddPlanFindings(const std::string& planName, const ConfigData& config, std::vector<RouteFinding>& findings,
                      std::ostream& err);
 
-// sheet FILE OUT.pdf: the printable route sheet, drawn without a display when there is none.
+// sheet FILE OUT.pdf [--plan PLAN]: the printable route sheet, drawn without a display when there
+// is none; the plan (PLAN, else the one remembered for FILE) on its first page, as the window's.
 int RunSheet(const Args& args, int argc, char** argv);
 
 // Module commands: identify, read FILE, verify FILE, store FILE [--scope ...] [--verify].

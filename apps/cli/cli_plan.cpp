@@ -16,19 +16,6 @@ namespace voskar::cli {
 
 namespace {
 
-// Loads a plan for a command; a refusal is said on err with the plan's name and line.
-bool LoadPlanForCommand(const std::string& name, TrackPlan& plan, std::ostream& err)
-{
-    PlanReadOutcome outcome = LoadPlanFile(ArgPath(name));
-    if (!outcome.ok) {
-        // A plan that did not open names itself; a refusal names its line.
-        ErrorLine(err) << (outcome.line > 0 ? name + ": " : std::string()) << outcome.RefusalText() << '\n';
-        return false;
-    }
-    plan = std::move(outcome.plan);
-    return true;
-}
-
 // "--write OUT" or "--write=OUT" at args[i]; the value goes to value. False when args[i] is not it.
 bool TakeOption(const Args& args, std::size_t& i, const std::string& option, std::optional<std::string>& value,
                 bool& missing)
@@ -58,6 +45,23 @@ void PrintRow(std::ostream& out, const OverviewRow& row)
 }
 
 }  // namespace
+
+std::string PlanRefusal(const std::string& name, const PlanReadOutcome& outcome)
+{
+    // A plan that did not open names itself; a refusal names its line.
+    return (outcome.line > 0 ? name + ": " : std::string()) + outcome.RefusalText();
+}
+
+bool LoadPlanForCommand(const std::string& name, TrackPlan& plan, std::ostream& err, PlanReading reading)
+{
+    PlanReadOutcome outcome = LoadPlanFile(ArgPath(name), reading);
+    if (!outcome.ok) {
+        ErrorLine(err) << PlanRefusal(name, outcome) << '\n';
+        return false;
+    }
+    plan = std::move(outcome.plan);
+    return true;
+}
 
 int RunPlan(const Args& args, std::ostream& out, std::ostream& err)
 {

@@ -1,9 +1,11 @@
-// voskar-cli sheet: the route sheet as a PDF, drawn by Qt without a window.
+// voskar-cli sheet: the route sheet as a PDF, drawn by Qt without a window, with the track plan on
+// its first page as the window's sheet has it.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDate>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QImage>
 #include <QString>
 
 #include <algorithm>
@@ -14,8 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "app_settings.h"
 #include "cli.h"
 #include "config_file.h"
+#include "plan_image.h"
+#include "remembered_plan.h"
 #include "route_sheet.h"
 #include "sheet_content.h"
 
@@ -50,32 +55,69 @@ std::optional<std::string> OutputRefusal(const std::string& in, const std::strin
     return std::nullopt;
 }
 
+// The plan remembered for config in the settings file, drawn, as the window's sheet finds it; null
+// when none is remembered. One that no longer loads is said on err and left off. Needs the
+// application.
+QImage RememberedPlanPicture(const std::string& config, std::ostream& err)
+{
+    // The window remembers a plan by the configuration file's whole path as Qt makes it.
+    const std::string key = QFileInfo(QString::fromLocal8Bit(config)).absoluteFilePath().toStdString();
+    const std::optional<RememberedPlan> remembered = ReadRememberedPlan(AppSettings::DefaultFilePath(), key);
+    if (!remembered) {
+        return {};
+    }
+    if (!remembered->read.ok) {
+        ErrorLine(err) << "the sheet is written without its plan: "
+                       << PlanRefusal(remembered->path.toStdString(), remembered->read) << "\n";
+        return {};
+    }
+    return PlanSheetImage(remembered->read.plan, SheetPictureMaxPixels());
+}
+
 }  // namespace
 
 int RunSheet(const Args& args, int argc, char** argv)
 {
-    for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
+    Args files;
+    std::string planName;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--plan" || arg.rfind("--plan=", 0) == 0) {
+            planName = arg == "--plan" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(arg.find('=') + 1);
+            if (planName.empty()) {
+                return UsageError(std::cerr, "sheet: --plan needs a PLAN");
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(std::cerr, "sheet: unknown option '" + arg + "'");
+        } else {
+            files.push_back(arg);
         }
     }
-    if (args.size() != 2) {
+    if (files.size() != 2) {
         return UsageError(std::cerr, "sheet needs FILE and OUT.pdf");
     }
-    if (const auto refusal = OutputRefusal(args[0], args[1])) {
+    if (const auto refusal = OutputRefusal(files[0], files[1])) {
         return UsageError(std::cerr, *refusal);
     }
     ConfigData config;
-    if (!LoadForCommand(args[0], config, std::cerr)) {
+    if (!LoadForCommand(files[0], config, std::cerr)) {
+        return ExitFile;
+    }
+    TrackPlan plan;
+    if (!planName.empty() && !LoadPlanForCommand(planName, plan, std::cerr, SheetPlanReading)) {
         return ExitFile;
     }
     ChooseOffscreenWithoutDisplay();
-    QGuiApplication app(argc, argv);
+    // The plan is drawn by the window's own scene, which wants the widgets' application.
+    QApplication app(argc, argv);
+    const QImage picture =
+        planName.empty() ? RememberedPlanPicture(files[0], std::cerr) : PlanSheetImage(plan, SheetPictureMaxPixels());
     SheetOrigin origin;
-    origin.FileName = QFileInfo(QString::fromLocal8Bit(args[0])).fileName().toStdString();
-    const QByteArray pdf = RouteSheetPdf(BuildRouteSheetContent(config, origin, SheetDate(QDate::currentDate())));
+    origin.FileName = QFileInfo(QString::fromLocal8Bit(files[0])).fileName().toStdString();
+    const QByteArray pdf =
+        RouteSheetPdf(BuildRouteSheetContent(config, origin, SheetDate(QDate::currentDate())), picture);
     const SaveOutcome saved =
-        SaveTextFile(args[1], args[1], std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+        SaveTextFile(files[1], files[1], std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     if (!saved.ok) {
         ErrorLine(std::cerr) << saved.message << "\n";
         return ExitFile;

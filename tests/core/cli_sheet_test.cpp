@@ -1,5 +1,5 @@
 // voskar-cli show --csv and sheet, run as the real program without a display; the PDF is read
-// back with poppler's pdftotext and pdfinfo.
+// back with poppler's pdftotext, pdfinfo and pdfimages.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "file_helpers.h"
 #include "overview.h"
 #include "peripheral_names.h"
+#include "remembered_plan.h"
 #include "route_csv.h"
 #include "sample_routes.h"
 
@@ -157,6 +158,19 @@ protected:
         EXPECT_EQ(r.status, 0) << "pdfinfo (poppler-utils, scripts/install-deps.sh) failed: " << r.err;
         const std::size_t at = r.out.find("Pages:");
         return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 6);
+    }
+
+    // The pages that hold an image, one entry per image.
+    std::vector<int> ImagePages(const std::string& name) const
+    {
+        const RunResult r = Shell("pdfimages -list " + Quoted(name));
+        EXPECT_EQ(r.status, 0) << "pdfimages (poppler-utils, scripts/install-deps.sh) failed: " << r.err;
+        std::vector<int> pages;
+        const std::vector<std::string> lines = Lines(r.out);
+        for (std::size_t i = 2; i < lines.size(); ++i) {  // after the heading and its rule
+            pages.push_back(std::atoi(lines[i].c_str()));
+        }
+        return pages;
     }
 
     fs::path dir_;
@@ -358,9 +372,71 @@ TEST_F(CliSheet, ConfigurationThatCannotBeLoadedExitsFourWithoutWriting)
     }
 }
 
+// The plan on the first page: the one given, else the one the window remembers for the file (kept
+// in the settings file by the file's whole path, written here as the window writes it). A plan
+// given that cannot be loaded writes nothing; a remembered one that no longer loads is left off.
+TEST_F(CliSheet, PlanGivenOrRememberedIsPictureOfTheFirstPage)
+{
+    WriteAll(dir_ / "in.txt", ReadAll(Examples / "stanice-zapad.txt"));
+    WriteAll(dir_ / "good.plan", ReadAll(Examples / "stanice-zapad.plan"));
+    WriteAll(dir_ / "bad.plan", "VOSKAR-PLAN 1\nsemafor x\n");
+    const std::string badLine = "řádek 2: Neznámý prvek „semafor“ (node, track, signal nebo button).";
+    // Unfinished, as the window may have left it (plan refuses it): a point without its tracks draws.
+    WriteAll(
+        dir_ / "unfinished.plan",
+        "VOSKAR-PLAN 1\nnode a 0 0 end=line\nnode b 4 0\ntrack a b\nnode c 8 2 point=1 toe=b straight=x diverging=y\n");
+    const QString settings = QString::fromStdString((dir_ / "config" / "voskarCFG.ini").string());
+    const std::string configKey = fs::canonical(dir_ / "in.txt").string();  // as the program finds itself
+    const std::string note = "voskar-cli: the sheet is written without its plan: ";
+    const struct {
+        const char* why;
+        const char* remembered;  // the plan remembered for in.txt; null: none
+        const char* arguments;
+        int status;
+        bool picture;
+        std::string err;
+    } cases[] = {
+        {"no plan", nullptr, "", 0, false, ""},
+        {"given", nullptr, "--plan good.plan", 0, true, ""},
+        {"given with =", nullptr, "--plan=good.plan", 0, true, ""},
+        {"given unfinished", nullptr, "--plan unfinished.plan", 0, true, ""},
+        {"remembered", "good.plan", "", 0, true, ""},
+        {"given before remembered", "bad.plan", "--plan good.plan", 0, true, ""},
+        {"given refused", nullptr, "--plan bad.plan", 4, false, "voskar-cli: bad.plan: " + badLine + "\n"},
+        {"given missing", nullptr, "--plan gone.plan", 4, false, "voskar-cli: Plán nelze otevřít: gone.plan\n"},
+        {"remembered refused", "bad.plan", "", 0, false, note + (dir_ / "bad.plan").string() + ": " + badLine + "\n"},
+        {"remembered gone", "gone.plan", "", 0, false,
+         note + "Plán nelze otevřít: " + (dir_ / "gone.plan").string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir_ / "config" / "voskarCFG.ini");
+        fs::remove(dir_ / "out.pdf");
+        if (c.remembered != nullptr) {
+            RememberPlanFileOf(settings, configKey, QString::fromStdString((dir_ / c.remembered).string()));
+        }
+        const RunResult r = Cli(std::string("sheet in.txt out.pdf ") + c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.why;
+        EXPECT_EQ(r.err, c.err) << c.why;
+        if (c.status != 0) {
+            EXPECT_FALSE(fs::exists(dir_ / "out.pdf")) << c.why;
+            continue;
+        }
+        EXPECT_EQ(ImagePages("out.pdf"), c.picture ? std::vector<int>{1} : std::vector<int>{}) << c.why;
+        // The picture takes its place above the routes, which all stay on the sheet.
+        ConfigData config;
+        ASSERT_EQ(LoadConfigFile(dir_ / "in.txt", "in.txt", config).status, LoadStatus::Loaded);
+        ExpectRouteRows(PdfText("out.pdf"), config);
+    }
+}
+
 TEST_F(CliSheet, WrongUsage)
 {
-    const char* const cases[] = {"sheet", "sheet a.txt", "sheet a.txt b.pdf c", "sheet --x a.txt b.pdf",
+    const char* const cases[] = {"sheet",
+                                 "sheet a.txt",
+                                 "sheet a.txt b.pdf c",
+                                 "sheet --x a.txt b.pdf",
+                                 "sheet a.txt b.pdf --plan",
+                                 "sheet a.txt b.pdf --plan=",
                                  "show --csv --peripherals a.txt"};
     for (const char* args : cases) {
         const RunResult r = Cli(args);

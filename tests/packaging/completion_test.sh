@@ -39,6 +39,8 @@ cases=(
   "propose $work/files/sta|$work/files/stanice.txt"
   "propose z.plan x.txt --write $work/files/sta|$work/files/stanice.txt"
   "check x.txt --plan $work/files/sta|$work/files/stanice.txt"
+  "sheet x.txt y.pdf --p|--plan"
+  "sheet x.txt y.pdf --plan $work/files/sta|$work/files/stanice.txt"
 )
 # An on-board port, where the machine has one.
 [ ! -e /dev/ttyS0 ] || cases+=("--port /dev/tty|/dev/ttyS0")

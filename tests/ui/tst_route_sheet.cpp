@@ -17,8 +17,8 @@
 
 #include "config_file.h"
 #include "edit_status.h"
-#include "plan_files.h"
 #include "plan_window.h"
+#include "remembered_plan.h"
 #include "route_csv.h"
 #include "route_sheet.h"
 #include "route_sheet_commands.h"

@@ -2,42 +2,8 @@
 #include "file_chooser.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QSettings>
 
 namespace voskar {
-
-namespace {
-
-constexpr auto FilesGroup = "PlanFiles";
-
-// A settings key for any file path: QSettings would take its slashes for groups.
-QString FileKey(const std::string& configFile)
-{
-    return QLatin1String(FilesGroup) + QLatin1Char('/') +
-           QString::fromLatin1(QByteArray::fromStdString(configFile)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-}  // namespace
-
-QString PlanFileOf(const QString& settingsFile, const std::string& configFile)
-{
-    if (configFile.empty()) {
-        return {};
-    }
-    const QSettings settings(settingsFile, QSettings::IniFormat);
-    return settings.value(FileKey(configFile)).toString();
-}
-
-void RememberPlanFileOf(const QString& settingsFile, const std::string& configFile, const QString& planFile)
-{
-    if (configFile.empty() || planFile.isEmpty()) {
-        return;
-    }
-    QSettings settings(settingsFile, QSettings::IniFormat);
-    settings.setValue(FileKey(configFile), QFileInfo(planFile).absoluteFilePath());
-}
 
 QString QtPlanFileDialogs::ChooseOpenPlan(QWidget* parent)
 {

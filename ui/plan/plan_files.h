@@ -1,11 +1,10 @@
 #pragma once
 
 // Where the plan window asks for its files: the plan to open or save, the picture to export. The
-// application uses file dialogs; tests give answers of their own.
+// application uses file dialogs; tests give answers of their own. The plan remembered for a
+// configuration file: remembered_plan.h.
 
 #include <QString>
-
-#include <string>
 
 class QWidget;
 
@@ -13,11 +12,6 @@ namespace voskar {
 
 inline constexpr const char* PlanFileFilter = "Kolejiště (*.plan)";
 inline constexpr const char* PlanFileSuffix = "plan";
-
-// The plan file last used with a configuration file, kept in the settings file; empty when none
-// is known (or the configuration has no file).
-QString PlanFileOf(const QString& settingsFile, const std::string& configFile);
-void RememberPlanFileOf(const QString& settingsFile, const std::string& configFile, const QString& planFile);
 
 class PlanFileDialogs {
 public:

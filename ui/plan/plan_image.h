@@ -1,19 +1,23 @@
 #pragma once
 
-// The drawing as a picture, PNG or SVG by the file's suffix, or as an image for the route sheet.
+// The drawing as a picture: what the route sheet shows and what the plan window exports are drawn
+// alike, the scene's items with a margin on white.
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
-#include <QString>
 
 class QGraphicsScene;
 
 namespace voskar {
 
-// Everything drawn, with a margin, on white. False when the file cannot be written.
-bool WritePlanImage(QGraphicsScene& scene, const QString& path);
-
 struct TrackPlan;
+
+// Everything drawn on the scene, with the margin around it.
+QRectF PlanDrawnRect(const QGraphicsScene& scene);
+// source of the scene drawn over the whole of image, on white.
+void RenderPlan(QGraphicsScene& scene, const QRectF& source, QImage& image);
+
 // The plan drawn as the window draws it (without its problems, which belong to the editor), with
 // the same margin, on white, as large as fits in maxPixels. Null for a plan without nodes.
 QImage PlanSheetImage(const TrackPlan& plan, QSize maxPixels);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "plan_document.h"
+#include "plan_element.h"
 #include "route_def.h"
 #include "track_plan.h"
 

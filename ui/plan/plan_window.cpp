@@ -31,12 +31,14 @@
 #include "message_presenter.h"
 #include "overview.h"
 #include "plan_edits.h"
+#include "plan_export.h"
 #include "plan_files.h"
 #include "plan_image.h"
 #include "plan_panel.h"
 #include "plan_proposals.h"
 #include "plan_scene.h"
 #include "plan_view.h"
+#include "remembered_plan.h"
 #include "route_sheet.h"
 #include "safe_save.h"
 #include "vsk_var1.h"
@@ -658,12 +660,9 @@ QImage PlanSheetPicture(PlanWindow* window, const QString& settingsFile, const s
     if (window != nullptr && !window->Document().Plan().nodes.empty()) {
         return PlanSheetImage(window->Document().Plan(), SheetPictureMaxPixels());
     }
-    const QString remembered = PlanFileOf(settingsFile, configFile);
-    if (remembered.isEmpty()) {
-        return {};
-    }
-    const PlanReadOutcome read = LoadPlanFile(LocalPath(remembered), PlanReading::Unfinished);
-    return read.ok ? PlanSheetImage(read.plan, SheetPictureMaxPixels()) : QImage();
+    const std::optional<RememberedPlan> remembered = ReadRememberedPlan(settingsFile, configFile);
+    return remembered && remembered->read.ok ? PlanSheetImage(remembered->read.plan, SheetPictureMaxPixels())
+                                             : QImage();
 }
 
 }  // namespace voskar

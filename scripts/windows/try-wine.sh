@@ -6,6 +6,7 @@
 #    examples and compares each output byte for byte with the Linux build's (build/bin/voskar-cli);
 #  - starts voskar-virtual-module (Linux) on a pseudo-terminal, registers it as COM5 with wine, and
 #    runs voskar-cli.exe --port COM5 identify, read and store --verify against it;
+#  - writes the route sheet with the plan as a PDF;
 #  - unpacks the zip into a read-only folder and runs voskar-cli.exe from there;
 #  - with --window, starts the installed voskar-cfg.exe on an Xvfb display with a sample loaded
 #    and keeps a screenshot (docs/windows-wine.png).
@@ -143,6 +144,16 @@ czech="$work/Přenosy ěščř/stanice západ.txt"
 mkdir -p "$(dirname "$czech")"
 cp "${examples[0]}" "$czech"
 check "show of a file named with Czech letters and spaces" same_as_linux czech show "$czech"
+
+# The route sheet as a PDF, drawn without a window, with the plan's picture on its first page.
+sheet_with_plan() {
+  local pdf=$work/list.pdf
+  wine "$cli_exe" sheet "$(winepath -w "$root/examples/stanice-zapad.txt")" "$(winepath -w "$pdf")" \
+    --plan "$(winepath -w "$root/examples/stanice-zapad.plan")" >"$work/sheet.out" 2>&1 || return 1
+  pdfinfo "$pdf" 2>/dev/null | grep -q '^Pages: *[1-9]' &&
+    [ "$(pdfimages -list -f 1 -l 1 "$pdf" 2>/dev/null | tail -n +3 | wc -l)" = 1 ]
+}
+check "sheet with --plan writes a PDF with the plan on its first page" sheet_with_plan
 
 # The virtual module on a pseudo-terminal, registered with wine as COM5.
 "$module" --load "${examples[0]}" </dev/null >"$work/module.out" 2>"$work/module.log" &

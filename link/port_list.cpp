@@ -51,6 +51,22 @@ bool SamePort(const QString& a, const QString& b)
     return a == b || Resolved(a) == Resolved(b);
 }
 
+PortLister::PortLister(QString byIdFolder) : byIdFolder_(std::move(byIdFolder)) {}
+
+PortLister::~PortLister() = default;
+
+PortEntry PortLister::Inspect(const QString& path) const
+{
+    PortEntry entry;
+    entry.Device = path;
+    if (path.trimmed().isEmpty() || path.contains(QChar(0))) {
+        entry.Access = PortAccess::Missing;
+        entry.Reason = QStringLiteral("neplatný název zařízení");
+        return entry;
+    }
+    return InspectNamed(std::move(entry));
+}
+
 void PortLister::SetHeldDevice(HeldDevice heldDevice)
 {
     heldDevice_ = std::move(heldDevice);

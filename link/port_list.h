@@ -65,6 +65,8 @@ public:
     virtual PortEntry Inspect(const QString& path) const;
 
 private:
+    // Inspect for a name that can name a device at all, as each system looks at it.
+    PortEntry InspectNamed(PortEntry entry) const;
     bool IsHeldHere(const QString& device) const;
 
     QString byIdFolder_;

@@ -165,24 +165,14 @@ bool UartPresent(const QString& name)
 
 }  // namespace
 
-PortLister::PortLister(QString byIdFolder) : byIdFolder_(std::move(byIdFolder)) {}
-
-PortLister::~PortLister() = default;
-
 QString PortLister::DefaultByIdFolder()
 {
     return QStringLiteral("/dev/serial/by-id");
 }
 
-PortEntry PortLister::Inspect(const QString& path) const
+PortEntry PortLister::InspectNamed(PortEntry entry) const
 {
-    PortEntry entry;
-    entry.Device = path;
-    if (path.trimmed().isEmpty() || path.contains(QChar(0))) {
-        entry.Access = PortAccess::Missing;
-        entry.Reason = QStringLiteral("neplatný název zařízení");
-        return entry;
-    }
+    const QString path = entry.Device;  // a copy: entry.Device may change below
     const QFileInfo info(path);
     if (info.isSymLink()) {
         entry.StablePath = info.absoluteFilePath();

@@ -96,26 +96,15 @@ QList<std::pair<QString, QString>> SerialCommMap()
 
 }  // namespace
 
-PortLister::PortLister(QString byIdFolder) : byIdFolder_(std::move(byIdFolder)) {}
-
-PortLister::~PortLister() = default;
-
 QString PortLister::DefaultByIdFolder()
 {
     return {};  // Windows names its ports itself; there are no links to them
 }
 
-PortEntry PortLister::Inspect(const QString& path) const
+PortEntry PortLister::InspectNamed(PortEntry entry) const
 {
-    PortEntry entry;
-    entry.Device = path;
-    if (path.trimmed().isEmpty() || path.contains(QChar(0))) {
-        entry.Access = PortAccess::Missing;
-        entry.Reason = QStringLiteral("neplatný název zařízení");
-        return entry;
-    }
     // Opened here without sharing, the port refuses this look too: the session knows better.
-    if (IsHeldHere(path)) {
+    if (IsHeldHere(entry.Device)) {
         entry.MarkHeldHere();
         return entry;
     }

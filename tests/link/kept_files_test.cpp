@@ -385,6 +385,16 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(FormatKeptCopy(Pattern<ImageSize>(1), {true, ""})));
     }
+    // A file of the user's own beside the folder, for a link planted there to name.
+    QString Outside(const QByteArray& content)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString path = dir.filePath(QStringLiteral("outside.txt"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
     // A lock file as a window whose process id is pid would have left it, written age ago.
     void LeaveLock(const QString& name, qint64 pid, int ageSeconds)
     {
@@ -447,13 +457,7 @@ TEST_F(CopyPlaces, AnOldLockOfARunningWindowHoldsAndThatOfAnEndedOneDoesNot)
 // it was.
 TEST_F(CopyPlaces, ALinkAtTheCopysNameIsReplacedNeverWrittenThrough)
 {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("the user's own");
-    }
+    const QString outside = Outside("the user's own");
     const std::unique_ptr<UnsavedCopySlot> own = UnsavedCopySlot::Take(folder, false);
     ASSERT_TRUE(own);
     for (const QString& target : {outside, outside + QStringLiteral(".new")}) {
@@ -470,13 +474,7 @@ TEST_F(CopyPlaces, ALinkAtTheCopysNameIsReplacedNeverWrittenThrough)
 
 TEST_F(CopyPlaces, ALinkAtALocksNameIsNoLockAndIsNeverFollowed)
 {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("the user's own");
-    }
+    const QString outside = Outside("the user's own");
     ASSERT_TRUE(QFile::link(outside, Place(QStringLiteral("neulozeno.lock"))));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral(".new"), Place(QStringLiteral("neulozeno-2.lock"))));
 
@@ -497,13 +495,7 @@ TEST_F(CopyPlaces, ALinkAtALocksNameIsNoLockAndIsNeverFollowed)
 // and it goes, so that the place takes this window's copy; what it names stays.
 TEST_F(CopyPlaces, ALinkFoundAtACopysNameAtTheStartIsNoCopy)
 {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
-    {
-        QFile file(outside);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(FormatKeptCopy(Pattern<ImageSize>(1), {true, ""})));
-    }
+    const QString outside = Outside(QByteArray::fromStdString(FormatKeptCopy(Pattern<ImageSize>(1), {true, ""})));
     ASSERT_TRUE(QFile::link(outside, Place(QStringLiteral("neulozeno.txt"))));
     const QByteArray before = ReadAll(outside);
 
